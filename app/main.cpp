@@ -1,0 +1,29 @@
+#include "catalogue.h"
+#include "clock.h"
+#include "form1.h"
+#include "form2.h"
+#include "look.h"
+#include "messageboxes.h"
+
+#include <QApplication>
+#include <QDir>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    setUpApplication(app);
+
+    // Every file the program keeps lives in the working directory.
+    const QString workDir = QDir::currentPath();
+    Catalogue catalogue(workDir);
+    QtMessageBoxes boxes;
+    SystemClock clock;
+
+    Form2 list(catalogue, boxes, clock, workDir);
+    QObject::connect(&list, &Form2::entryScreenRequested, &list, [&](const QString& recordNoText) {
+        openEntryScreen(list, catalogue, boxes, clock, workDir, recordNoText);
+    });
+    centreOnScreen(&list);
+    list.show();
+    return app.exec();
+}

@@ -1,0 +1,39 @@
+// Starts the list screen on an empty working directory and quits once it has been painted.
+#include "catalogue.h"
+#include "clock.h"
+#include "form2.h"
+#include "look.h"
+#include "messageboxes.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QTemporaryDir>
+#include <QTimer>
+
+namespace {
+class FirstPaintQuits : public QObject {
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        return QObject::eventFilter(watched, event);
+    }
+};
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    setUpApplication(app);
+    QTemporaryDir workDir;
+    Catalogue catalogue(workDir.path());
+    QtMessageBoxes boxes;
+    SystemClock clock;
+    Form2 list(catalogue, boxes, clock, workDir.path());
+    FirstPaintQuits quitter;
+    list.installEventFilter(&quitter);
+    centreOnScreen(&list);
+    list.show();
+    return app.exec();
+}

@@ -1,0 +1,228 @@
+#include "catalogue.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cstring>
+
+namespace {
+
+QString cannotOpenMessage()
+{
+    return QStringLiteral("商品データファイル「tovel.dt」を開けません。"
+                          "ファイルの場所と書き込みの許可を確かめてください。");
+}
+
+QString cannotReadMessage()
+{
+    return QStringLiteral("商品データファイル「tovel.dt」を読み込めません。");
+}
+
+QString cannotWriteMessage()
+{
+    return QStringLiteral("商品データファイル「tovel.dt」に書き込めません。"
+                          "ディスクの空き容量と書き込みの許可を確かめてください。"
+                          "ファイルは書き込む前のままです。");
+}
+
+QString readOnlyMessage()
+{
+    return QStringLiteral("商品データファイル「tovel.dt」は読み取り専用のため、書き込めません。");
+}
+
+QString tooLongMessage()
+{
+    return QStringLiteral("商品データファイル「tovel.dt」は32767件を超えているため、開けません。");
+}
+
+QString fullMessage()
+{
+    return QStringLiteral("商品データファイル「tovel.dt」は32767件に達しているため、これ以上追加できません。");
+}
+
+QString notOpenMessage()
+{
+    return QStringLiteral("商品データファイル「tovel.dt」が開かれていません。");
+}
+
+QString recordNoBelowOneMessage(qint32 recordNo)
+{
+    return QStringLiteral("レコード番号 %1 はありません。レコード番号は1から始まります。").arg(recordNo);
+}
+
+QString recordNoBeyondEndMessage(qint32 recordNo, qint32 last)
+{
+    return QStringLiteral("レコード番号 %1 には書き込めません。書き込めるのは1から%2までです。").arg(recordNo).arg(last);
+}
+
+constexpr qint64 kMaxLength = qint64(Catalogue::kMaxRecords + 1) * ProductRecord::kSize; // first refused length
+
+} // namespace
+
+Catalogue::Catalogue(QString workDir) : m_workDir(std::move(workDir)) {}
+
+Catalogue::~Catalogue()
+{
+    closeCatalogue();
+}
+
+QString Catalogue::filePath() const
+{
+    return QDir(m_workDir).filePath(QString::fromUtf16(kCatalogueFileName));
+}
+
+bool Catalogue::isOpen() const
+{
+    return m_file && m_file->isOpen();
+}
+
+Status Catalogue::openCatalogue()
+{
+    closeCatalogue();
+    const QString path = filePath();
+
+    // Look before opening, so a refused file is not even created or touched.
+    const QFileInfo info(path);
+    if (info.exists()) {
+        if (!info.isFile())
+            return Status::failure(cannotOpenMessage());
+        if (info.size() >= kMaxLength)
+            return Status::failure(tooLongMessage());
+    }
+
+    // Unbuffered: every write reaches the system at once, so a full disk shows at the write that meets it.
+    auto file = std::make_unique<QFile>(path);
+    bool writable = file->open(QIODevice::ReadWrite | QIODevice::Unbuffered);
+    if (!writable) {
+        // A file the user may only read still shows on the list page.
+        if (!QFileInfo::exists(path) || !file->open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+            return Status::failure(cannotOpenMessage());
+    }
+
+    const qint64 length = file->size();
+    if (length >= kMaxLength)
+        return Status::failure(tooLongMessage());
+
+    m_file = std::move(file);
+    m_writable = writable;
+    m_count = static_cast<qint16>(length / ProductRecord::kSize);
+    return Status();
+}
+
+void Catalogue::closeCatalogue()
+{
+    if (m_file) {
+        m_file->close();
+        m_file.reset();
+    }
+    m_writable = false;
+}
+
+Status Catalogue::readRecord(qint32 recordNo)
+{
+    if (!isOpen())
+        return Status::failure(notOpenMessage());
+    if (recordNo < 1)
+        return Status::failure(recordNoBelowOneMessage(recordNo));
+
+    // Whatever lies beyond the end of the file reads as zero bytes; a read never extends the file.
+    char bytes[ProductRecord::kSize] = {};
+    const qint64 offset = qint64(recordNo - 1) * ProductRecord::kSize;
+    if (!m_file->seek(offset))
+        return Status::failure(cannotReadMessage());
+    if (m_file->read(bytes, ProductRecord::kSize) < 0)
+        return Status::failure(cannotReadMessage());
+
+    m_buffer = ProductRecord::fromBytes(bytes);
+    return Status();
+}
+
+Status Catalogue::writeRecord(qint32 recordNo)
+{
+    if (!isOpen())
+        return Status::failure(notOpenMessage());
+    if (recordNo < 1)
+        return Status::failure(recordNoBelowOneMessage(recordNo));
+    if (recordNo > m_count + 1)
+        return Status::failure(recordNoBeyondEndMessage(recordNo, m_count + 1));
+    if (recordNo > kMaxRecords)
+        return Status::failure(fullMessage());
+    if (!m_writable)
+        return Status::failure(readOnlyMessage());
+
+    const Status stored = storeAt(qint64(recordNo - 1) * ProductRecord::kSize);
+    if (stored && recordNo > m_count)
+        m_count = static_cast<qint16>(recordNo);
+    return stored;
+}
+
+Result<qint32> Catalogue::appendRecord()
+{
+    if (!isOpen())
+        return Result<qint32>::failure(notOpenMessage());
+    if (m_count >= kMaxRecords)
+        return Result<qint32>::failure(fullMessage());
+    if (!m_writable)
+        return Result<qint32>::failure(readOnlyMessage());
+
+    // Bytes after the last whole record are no record: the new one overwrites them.
+    const Status stored = storeAt(qint64(m_count) * ProductRecord::kSize);
+    if (!stored)
+        return stored;
+    ++m_count;
+    return qint32(m_count);
+}
+
+Status Catalogue::storeAt(qint64 offset)
+{
+    const qint64 oldLength = m_file->size();
+    const QByteArray bytes = m_buffer.toBytes();
+
+    // Keep what the write covers, to put it back should the write stop part way.
+    QByteArray covered;
+    if (offset < oldLength) {
+        covered.resize(qMin<qint64>(oldLength - offset, ProductRecord::kSize));
+        if (!m_file->seek(offset) || m_file->read(covered.data(), covered.size()) != covered.size())
+            return Status::failure(cannotReadMessage());
+    }
+
+    if (m_file->seek(offset) && m_file->write(bytes) == ProductRecord::kSize && m_file->flush())
+        return Status();
+
+    if (!covered.isEmpty() && m_file->seek(offset))
+        m_file->write(covered);
+    if (m_file->size() != oldLength)
+        m_file->resize(oldLength);
+    return Status::failure(cannotWriteMessage());
+}
+
+void Catalogue::setFixedText(TextField field, const QString& text)
+{
+    QString* target = nullptr;
+    int width = 0;
+    switch (field) {
+    case TextField::Category:
+        target = &m_buffer.category;
+        width = ProductRecord::kCategoryWidth;
+        break;
+    case TextField::Maker:
+        target = &m_buffer.maker;
+        width = ProductRecord::kMakerWidth;
+        break;
+    case TextField::ProductName:
+        target = &m_buffer.productName;
+        width = ProductRecord::kProductNameWidth;
+        break;
+    case TextField::CheapestStore:
+        target = &m_buffer.cheapestStore;
+        width = ProductRecord::kCheapestStoreWidth;
+        break;
+    }
+
+    QString fixed = text.left(width);
+    // Half a surrogate pair is no character: drop it and let the filling take its place.
+    if (fixed.size() == width && fixed.back().isHighSurrogate())
+        fixed.chop(1);
+    *target = fixed.leftJustified(width, u' ');
+}

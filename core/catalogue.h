@@ -1,0 +1,58 @@
+#pragma once
+
+#include "productrecord.h"
+#include "result.h"
+
+#include <QString>
+
+#include <memory>
+
+class QFile;
+
+inline constexpr char16_t kCatalogueFileName[] = u"tovel.dt";
+
+// The catalogue file "tovel.dt": records back to back, record n at offset (n - 1) * 140. All reading and writing goes
+// through the one record buffer. The file is opened and closed within one user action and never held open between.
+// Every failure leaves the file byte for byte as it was and comes back as a message for the user.
+class Catalogue {
+public:
+    static constexpr qint32 kMaxRecords = 32767; // the count is a signed 16-bit number
+
+    explicit Catalogue(QString workDir);
+    ~Catalogue();
+    Catalogue(const Catalogue&) = delete;
+    Catalogue& operator=(const Catalogue&) = delete;
+
+    enum class TextField { Category, Maker, ProductName, CheapestStore };
+
+    // Opens for reading and writing, creating a missing file empty, and counts the records. A file that may only be
+    // read is opened for reading: the list page still shows it and a write then reports the refusal. A file longer
+    // than 32767 records is refused.
+    Status openCatalogue();
+    // Replaces all fields of the buffer. A record beyond the end reads as all zeros; the file is not extended.
+    Status readRecord(qint32 recordNo);
+    // Stores the buffer as record n, 1 <= n <= recordCount + 1; the write is checked for its full length.
+    Status writeRecord(qint32 recordNo);
+    // Stores the buffer as a new last record and gives its number. A failed append cuts the file back.
+    Result<qint32> appendRecord();
+    void closeCatalogue();
+    bool isOpen() const;
+
+    // Assigns a text field left-justified: cut to, or filled with spaces up to, the field's width in characters.
+    void setFixedText(TextField field, const QString& text);
+
+    ProductRecord& recordBuffer() { return m_buffer; }
+    const ProductRecord& recordBuffer() const { return m_buffer; }
+    qint16 recordCount() const { return m_count; }
+
+    QString filePath() const;
+
+private:
+    Status storeAt(qint64 offset);
+
+    QString m_workDir;
+    std::unique_ptr<QFile> m_file;
+    bool m_writable = false;
+    ProductRecord m_buffer;
+    qint16 m_count = 0;
+};

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Code page 932 (Shift_JIS as Windows has it), both ways, through the C library's iconv "CP932".
+// This is the one place where text meets the bytes of a file.
+namespace cp932 {
+
+// A character code page 932 cannot hold is written as "?".
+[[nodiscard]] QByteArray encode(const QString& text);
+
+// Never fails: a byte sequence code page 932 does not define reads as U+FFFD.
+[[nodiscard]] QString decode(const QByteArray& bytes);
+
+// Exactly `width` bytes: the encoded text cut at a character boundary and filled up with spaces (0x20). A double-byte
+// character that would be split by the cut is dropped whole and its place filled with a space, so the field never
+// ends in a lone lead byte.
+[[nodiscard]] QByteArray encodeFixed(const QString& text, int width);
+
+} // namespace cp932

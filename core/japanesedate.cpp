@@ -1,0 +1,107 @@
+#include "japanesedate.h"
+
+#include <unicode/ucal.h>
+#include <unicode/udat.h>
+
+#include <array>
+#include <memory>
+#include <optional>
+
+namespace {
+
+constexpr char kJapaneseCalendarLocale[] = "ja_JP@calendar=japanese";
+// Julian day of 1970-01-01, the origin of ICU's UDate.
+constexpr qint64 kUnixEpochJulianDay = 2440588;
+constexpr double kMsecsPerDay = 86400000.0;
+
+struct CalendarCloser {
+    void operator()(UCalendar* calendar) const { ucal_close(calendar); }
+};
+struct FormatCloser {
+    void operator()(UDateFormat* format) const { udat_close(format); }
+};
+
+struct EraYear {
+    QString eraName;
+    int year = 0;
+};
+
+// The local date and time as if they were UTC, so no time zone (the process's or ICU's default) can move the day.
+UDate zoneFreeMillis(const QDateTime& dateTime)
+{
+    const qint64 days = dateTime.date().toJulianDay() - kUnixEpochJulianDay;
+    return double(days) * kMsecsPerDay + double(dateTime.time().msecsSinceStartOfDay());
+}
+
+// Era name and year within the era, both taken from one ICU calendar so that they always agree. The fields are read
+// rather than formatted with a year pattern, because ICU writes the first year of an era as 元.
+std::optional<EraYear> eraYear(const QDateTime& dateTime)
+{
+    static constexpr UChar kZone[] = u"UTC";
+    static constexpr UChar kEraPattern[] = u"GGGG";
+
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<UDateFormat, FormatCloser> format(
+        udat_open(UDAT_PATTERN, UDAT_PATTERN, kJapaneseCalendarLocale, kZone, -1, kEraPattern, -1, &status));
+    if (U_FAILURE(status))
+        return std::nullopt;
+    std::unique_ptr<UCalendar, CalendarCloser> calendar(ucal_clone(udat_getCalendar(format.get()), &status));
+    if (U_FAILURE(status))
+        return std::nullopt;
+
+    const UDate millis = zoneFreeMillis(dateTime);
+    ucal_setMillis(calendar.get(), millis, &status);
+    const int year = ucal_get(calendar.get(), UCAL_YEAR, &status);
+    if (U_FAILURE(status))
+        return std::nullopt;
+
+    std::array<UChar, 64> buffer{};
+    const int length =
+        udat_formatCalendar(format.get(), calendar.get(), buffer.data(), int(buffer.size()), nullptr, &status);
+    if (U_FAILURE(status) || length <= 0)
+        return std::nullopt;
+    return EraYear{QString::fromUtf16(reinterpret_cast<const char16_t*>(buffer.data()), length), year};
+}
+
+} // namespace
+
+QString weekdayName(const QDate& date)
+{
+    static constexpr std::array<const char16_t*, 7> kNames = {u"月曜日", u"火曜日", u"水曜日", u"木曜日",
+                                                              u"金曜日", u"土曜日", u"日曜日"};
+    const int day = date.dayOfWeek(); // 1 = Monday
+    if (day < 1 || day > 7)
+        return {};
+    return QString::fromUtf16(kNames[day - 1]);
+}
+
+QString japaneseDateText(const QDateTime& dateTime)
+{
+    if (!dateTime.isValid())
+        return {};
+    const QDate date = dateTime.date();
+    const QTime time = dateTime.time();
+
+    // Without ICU's calendar data the Western year stands in, so the clock still shows the right day.
+    const std::optional<EraYear> era = eraYear(dateTime);
+    const QString eraPart = era ? era->eraName + QLatin1Char(' ') : QString();
+
+    return QStringLiteral("%1%2年%3月%4日 %5:%6 %7")
+        .arg(eraPart)
+        .arg(era ? era->year : date.year())
+        .arg(date.month())
+        .arg(date.day())
+        .arg(time.hour())
+        .arg(time.minute(), 2, 10, QLatin1Char('0'))
+        .arg(weekdayName(date));
+}
+
+QString titleText(const QString& prefix, const QDateTime& dateTime)
+{
+    return prefix + japaneseDateText(dateTime);
+}
+
+QString dayCaption(const QDate& date)
+{
+    return QStringLiteral("今日は") + weekdayName(date) + QStringLiteral("です");
+}

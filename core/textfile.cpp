@@ -1,0 +1,98 @@
+#include "textfile.h"
+
+#include "cp932.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace textfile {
+
+namespace {
+
+QString shownName(const QString& path)
+{
+    return QFileInfo(path).fileName();
+}
+
+Status cannotOpen(const QString& path)
+{
+    return Status::failure(QStringLiteral("ファイル「%1」を開けませんでした。").arg(shownName(path)));
+}
+
+} // namespace
+
+Status ensureExists(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::Append))
+        return cannotOpen(path);
+    file.close();
+    return {};
+}
+
+Result<QStringList> readLines(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return Status::failure(QStringLiteral("ファイル「%1」を読み込めませんでした。").arg(shownName(path)));
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return Status::failure(QStringLiteral("ファイル「%1」を読み込めませんでした。").arg(shownName(path)));
+
+    // Split before decoding: CR and LF never occur inside a code page 932 character, and a broken character just
+    // before a line end then cannot swallow it. A lone LF ends a line too, as in a file edited on Linux.
+    QStringList lines;
+    qsizetype start = 0;
+    qsizetype i = 0;
+    while (i < bytes.size()) {
+        const char c = bytes.at(i);
+        if (c != '\r' && c != '\n') {
+            ++i;
+            continue;
+        }
+        lines.append(cp932::decode(bytes.mid(start, i - start)));
+        i += (c == '\r' && i + 1 < bytes.size() && bytes.at(i + 1) == '\n') ? 2 : 1;
+        start = i;
+    }
+    if (start < bytes.size())
+        lines.append(cp932::decode(bytes.mid(start)));
+    return lines;
+}
+
+Status appendLine(const QString& path, const QString& line)
+{
+    const QByteArray bytes = cp932::encode(line) + "\r\n";
+
+    // Unbuffered, so the one write below is the whole append and its count tells whether all of it reached the file.
+    QFile file(path);
+    if (!file.open(QIODevice::Append | QIODevice::Unbuffered))
+        return cannotOpen(path);
+    const qint64 oldSize = file.size();
+    if (file.write(bytes) == bytes.size()) {
+        file.close();
+        return {};
+    }
+    // A partial line would join the next one; cut the file back to what it was.
+    file.resize(oldSize);
+    file.close();
+    return Status::failure(
+        QStringLiteral("ファイル「%1」に書き込めませんでした。ディスクの空きが足りないか、書き込みが許可されていません。")
+            .arg(shownName(path)));
+}
+
+bool fileExists(const QString& path)
+{
+    return QFileInfo(path).isFile();
+}
+
+Status removeFile(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
+        return Status::failure(QStringLiteral("ファイル「%1」がありません。").arg(shownName(path)));
+    if (!QFile::remove(path))
+        return Status::failure(QStringLiteral("ファイル「%1」を削除できませんでした。").arg(shownName(path)));
+    return {};
+}
+
+} // namespace textfile

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "result.h"
+
+#include <QString>
+#include <QStringList>
+
+// Line files in code page 932 with CR LF, the form of every text file the program keeps.
+namespace textfile {
+
+// Opens for appending and closes at once: a missing file is created empty, an existing one left untouched.
+Status ensureExists(const QString& path);
+// Every line without its end; a line ends at CR or CR LF, a last line without its end counts too.
+Result<QStringList> readLines(const QString& path);
+// Appends the text and CR LF. A failed append leaves the file at its old length.
+Status appendLine(const QString& path, const QString& line);
+// Whether a plain file of exactly that name is present.
+bool fileExists(const QString& path);
+// Deletes the file; fails when it is missing or cannot be deleted.
+Status removeFile(const QString& path);
+
+} // namespace textfile

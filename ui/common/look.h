@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+
+class QApplication;
+class QWidget;
+
+// What every screen shares in its look.
+inline constexpr char16_t kProgramTitle[] = u"かいもの帳";
+inline constexpr char16_t kScreenFontFamily[] = u"ＭＳ Ｐゴシック";
+
+// Font substitutions for "ＭＳ Ｐゴシック" (IPAPGothic, then Noto Sans CJK JP), Qt's Japanese translation of the
+// standard buttons, the application name. Called once by main() and by the screen tests.
+void setUpApplication(QApplication& app);
+
+// "ＭＳ Ｐゴシック" at the given size.
+[[nodiscard]] QFont screenFont(double pointSize, bool bold = false);
+
+// Background and text colours of labels, buttons, boxes and frames; the getters read back what the setters set.
+void setBackgroundColour(QWidget* widget, const QColor& colour);
+[[nodiscard]] QColor backgroundColour(const QWidget* widget);
+void setTextColour(QWidget* widget, const QColor& colour);
+[[nodiscard]] QColor textColour(const QWidget* widget);
+
+// A title bar without system menu, minimise, maximise or close button.
+void removeCloseBox(QWidget* window);
+// Moves a top-level window to the centre of its screen.
+void centreOnScreen(QWidget* window);

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include <memory>
+
+class Catalogue;
+class Clock;
+class MessageBoxes;
+class QTimer;
+
+namespace Ui {
+class Form2;
+}
+
+// The list screen: the program's main window. It stays loaded for the whole run and is hidden, never closed, while
+// another screen is shown; its only way out is "終了".
+class Form2 : public QWidget {
+    Q_OBJECT
+public:
+    Form2(Catalogue& catalogue, MessageBoxes& boxes, const Clock& clock, QString workDir, QWidget* parent = nullptr);
+    ~Form2() override;
+
+    // The page refreshes; returnRefresh is run by the entry screen when it hands back to the list.
+    void activationRefresh();
+    void pageBack();
+    void pageForward();
+    void returnRefresh();
+
+    // Timer work, public so that tests can tick without waiting.
+    void tickTitle();
+    void blinkMarks();
+
+    void exitProgram();
+
+Q_SIGNALS:
+    // A row's name or "商品データ入力" asks for the entry screen on the record the text names.
+    void entryScreenRequested(const QString& recordNoText);
+
+protected:
+    bool event(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void loadListScreen();
+    bool loadPageRows(bool withAverages);
+    void applyRowVisibility();
+    void applyLowStockMarks();
+    void clearAddedMarks();
+    void colourRemainingCounts();
+    void reportOnce(const QString& message);
+
+    std::unique_ptr<Ui::Form2> m_ui;
+    Catalogue& m_catalogue;
+    MessageBoxes& m_boxes;
+    const Clock& m_clock;
+    QString m_workDir;
+    QTimer* m_timer1 = nullptr;
+    QTimer* m_timer2 = nullptr;
+    QString m_lastReported;
+    bool m_exiting = false;
+};
