@@ -1,11 +1,10 @@
 #include "japanesedate.h"
 
-#include <unicode/ucal.h>
-#include <unicode/udat.h>
-
 #include <array>
 #include <memory>
 #include <optional>
+#include <unicode/ucal.h>
+#include <unicode/udat.h>
 
 namespace {
 

@@ -7,8 +7,8 @@
 // The Japanese long weekday name, 月曜日 .. 日曜日, whatever the system's language.
 [[nodiscard]] QString weekdayName(const QDate& date);
 
-// The date and time in the form "ggg e年m月d日 h:mm aaaa": 平成15年11月5日 9:07 水曜日. Era names and their start
-// dates come from ICU's Japanese calendar; the first year of an era is 1.
+// The date and time in the form "ggg e年m月d日 h:mm aaaa", its spaces kept: 平成 15年11月5日 9:07 水曜日. Era names
+// and their start dates come from ICU's Japanese calendar; the first year of an era is 1.
 [[nodiscard]] QString japaneseDateText(const QDateTime& dateTime);
 
 // The title of the list screen: the prefix followed directly by the date text.

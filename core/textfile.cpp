@@ -76,7 +76,8 @@ Status appendLine(const QString& path, const QString& line)
     file.resize(oldSize);
     file.close();
     return Status::failure(
-        QStringLiteral("ファイル「%1」に書き込めませんでした。ディスクの空きが足りないか、書き込みが許可されていません。")
+        QStringLiteral(
+            "ファイル「%1」に書き込めませんでした。ディスクの空きが足りないか、書き込みが許可されていません。")
             .arg(shownName(path)));
 }
 
