@@ -2,8 +2,7 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
-
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -53,7 +52,9 @@ QString recordNoBelowOneMessage(qint32 recordNo)
 
 QString recordNoBeyondEndMessage(qint32 recordNo, qint32 last)
 {
-    return QStringLiteral("レコード番号 %1 には書き込めません。書き込めるのは1から%2までです。").arg(recordNo).arg(last);
+    return QStringLiteral("レコード番号 %1 には書き込めません。書き込めるのは1から%2までです。")
+        .arg(recordNo)
+        .arg(last);
 }
 
 constexpr qint64 kMaxLength = qint64(Catalogue::kMaxRecords + 1) * ProductRecord::kSize; // first refused length
@@ -80,43 +81,34 @@ bool Catalogue::isOpen() const
 Status Catalogue::openCatalogue()
 {
     closeCatalogue();
-    const QString path = filePath();
+    if (!m_file)
+        m_file = std::make_unique<QFile>(filePath());
 
-    // Look before opening, so a refused file is not even created or touched.
-    const QFileInfo info(path);
-    if (info.exists()) {
-        if (!info.isFile())
-            return Status::failure(cannotOpenMessage());
-        if (info.size() >= kMaxLength)
-            return Status::failure(tooLongMessage());
-    }
+    // Unbuffered: every write reaches the system at once, so a full disk shows at the write that meets it. Opening
+    // for reading and writing neither truncates nor changes an existing file.
+    bool writable = m_file->open(QIODevice::ReadWrite | QIODevice::Unbuffered);
+    // A file the user may only read still shows on the list page. A directory of that name opens neither way.
+    if (!writable && !m_file->open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return Status::failure(cannotOpenMessage());
 
-    // Unbuffered: every write reaches the system at once, so a full disk shows at the write that meets it.
-    auto file = std::make_unique<QFile>(path);
-    bool writable = file->open(QIODevice::ReadWrite | QIODevice::Unbuffered);
-    if (!writable) {
-        // A file the user may only read still shows on the list page.
-        if (!QFileInfo::exists(path) || !file->open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-            return Status::failure(cannotOpenMessage());
-    }
-
-    const qint64 length = file->size();
-    if (length >= kMaxLength)
+    const qint64 length = m_file->size();
+    if (length >= kMaxLength) {
+        m_file->close();
         return Status::failure(tooLongMessage());
+    }
 
-    m_file = std::move(file);
     m_writable = writable;
+    m_length = length;
     m_count = static_cast<qint16>(length / ProductRecord::kSize);
     return Status();
 }
 
 void Catalogue::closeCatalogue()
 {
-    if (m_file) {
+    if (m_file)
         m_file->close();
-        m_file.reset();
-    }
     m_writable = false;
+    m_readAheadAt = -1;
 }
 
 Status Catalogue::readRecord(qint32 recordNo)
@@ -126,13 +118,21 @@ Status Catalogue::readRecord(qint32 recordNo)
     if (recordNo < 1)
         return Status::failure(recordNoBelowOneMessage(recordNo));
 
-    // Whatever lies beyond the end of the file reads as zero bytes; a read never extends the file.
-    char bytes[ProductRecord::kSize] = {};
+    constexpr qint64 kReadAheadRecords = 10;
     const qint64 offset = qint64(recordNo - 1) * ProductRecord::kSize;
-    if (!m_file->seek(offset))
-        return Status::failure(cannotReadMessage());
-    if (m_file->read(bytes, ProductRecord::kSize) < 0)
-        return Status::failure(cannotReadMessage());
+    // Whatever lies beyond the end of the file reads as zero bytes; a read never extends the file.
+    const qint64 present = std::clamp<qint64>(m_length - offset, 0, ProductRecord::kSize);
+    char bytes[ProductRecord::kSize] = {};
+    if (present > 0) {
+        if (m_readAheadAt < 0 || offset < m_readAheadAt || offset + present > m_readAheadAt + m_readAhead.size()) {
+            m_readAheadAt = -1;
+            m_readAhead.resize(qMin(m_length - offset, kReadAheadRecords * ProductRecord::kSize));
+            if (!m_file->seek(offset) || m_file->read(m_readAhead.data(), m_readAhead.size()) != m_readAhead.size())
+                return Status::failure(cannotReadMessage());
+            m_readAheadAt = offset;
+        }
+        std::memcpy(bytes, m_readAhead.constData() + (offset - m_readAheadAt), size_t(present));
+    }
 
     m_buffer = ProductRecord::fromBytes(bytes);
     return Status();
@@ -176,19 +176,28 @@ Result<qint32> Catalogue::appendRecord()
 
 Status Catalogue::storeAt(qint64 offset)
 {
-    const qint64 oldLength = m_file->size();
+    const qint64 oldLength = m_length;
     const QByteArray bytes = m_buffer.toBytes();
 
-    // Keep what the write covers, to put it back should the write stop part way.
+    // Keep what the write covers, to put it back should the write stop part way. A write usually follows the read of
+    // the same record, whose bytes are still at hand.
     QByteArray covered;
     if (offset < oldLength) {
-        covered.resize(qMin<qint64>(oldLength - offset, ProductRecord::kSize));
-        if (!m_file->seek(offset) || m_file->read(covered.data(), covered.size()) != covered.size())
-            return Status::failure(cannotReadMessage());
+        const qint64 length = qMin<qint64>(oldLength - offset, ProductRecord::kSize);
+        if (m_readAheadAt >= 0 && offset >= m_readAheadAt && offset + length <= m_readAheadAt + m_readAhead.size()) {
+            covered = m_readAhead.mid(offset - m_readAheadAt, length);
+        } else {
+            covered.resize(length);
+            if (!m_file->seek(offset) || m_file->read(covered.data(), length) != length)
+                return Status::failure(cannotReadMessage());
+        }
     }
+    m_readAheadAt = -1;
 
-    if (m_file->seek(offset) && m_file->write(bytes) == ProductRecord::kSize && m_file->flush())
+    if (m_file->seek(offset) && m_file->write(bytes) == ProductRecord::kSize && m_file->flush()) {
+        m_length = qMax(oldLength, offset + ProductRecord::kSize);
         return Status();
+    }
 
     if (!covered.isEmpty() && m_file->seek(offset))
         m_file->write(covered);

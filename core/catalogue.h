@@ -4,7 +4,6 @@
 #include "result.h"
 
 #include <QString>
-
 #include <memory>
 
 class QFile;
@@ -53,6 +52,10 @@ private:
     QString m_workDir;
     std::unique_ptr<QFile> m_file;
     bool m_writable = false;
+    qint64 m_length = 0; // of the open file
+    // The records after the one last read, fetched with it: a page then costs one read of the file.
+    QByteArray m_readAhead;
+    qint64 m_readAheadAt = -1;
     ProductRecord m_buffer;
     qint16 m_count = 0;
 };

@@ -3,7 +3,6 @@
 #include "cp932.h"
 
 #include <QtEndian>
-
 #include <bit>
 #include <cstring>
 
