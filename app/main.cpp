@@ -25,5 +25,7 @@ int main(int argc, char** argv)
     });
     centreOnScreen(&list);
     list.show();
+    // Without a window manager the first window is not made active by itself.
+    list.activateWindow();
     return app.exec();
 }

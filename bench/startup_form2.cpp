@@ -35,5 +35,6 @@ int main(int argc, char** argv)
     list.installEventFilter(&quitter);
     centreOnScreen(&list);
     list.show();
+    list.activateWindow();
     return app.exec();
 }

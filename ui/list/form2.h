@@ -3,12 +3,17 @@
 #include <QString>
 #include <QWidget>
 
+#include <array>
 #include <memory>
 
 class Catalogue;
 class Clock;
+class FilledCircle;
 class MessageBoxes;
+class QLabel;
+class QLineEdit;
 class QTimer;
+struct PageRow;
 
 namespace Ui {
 class Form2;
@@ -50,6 +55,17 @@ private:
     void clearAddedMarks();
     void colourRemainingCounts();
     void reportOnce(const QString& message);
+    void showRow(int row, const PageRow& texts, bool withAverage);
+    void setUpLook();
+
+    // The controls of one row of the page, in the order they stand.
+    struct RowControls {
+        QLineEdit* recordNo = nullptr;
+        QLabel* name = nullptr;
+        QLabel* average = nullptr;
+        QLabel* remaining = nullptr;
+        FilledCircle* mark = nullptr;
+    };
 
     std::unique_ptr<Ui::Form2> m_ui;
     Catalogue& m_catalogue;
@@ -60,4 +76,6 @@ private:
     QTimer* m_timer2 = nullptr;
     QString m_lastReported;
     bool m_exiting = false;
+    bool m_centred = false;
+    std::array<RowControls, 10> m_rows{};
 };

@@ -1,0 +1,293 @@
+#include "entry.h"
+
+#include "conversions.h"
+
+#include <cmath>
+
+namespace {
+
+QString recordNoNotNumberMessage()
+{
+    return QStringLiteral("レコード番号が数値ではありません。レコード番号の欄に1以上の数を入力してください。");
+}
+
+QString recordNoBelowOneMessage()
+{
+    return QStringLiteral("レコード番号は1以上の数で入力してください。");
+}
+
+QString recordNoTooLargeMessage()
+{
+    return QStringLiteral("レコード番号が大きすぎます。");
+}
+
+QString recordZeroMessage()
+{
+    return QStringLiteral("レコード番号0には書き込めません。レコード番号の欄に1以上の数を入力してください。");
+}
+
+// A 16-bit field takes the value, or the message names the box and which way the limit was passed.
+Result<qint16> fitInt16(double value, const QString& label, const QString& unit)
+{
+    if (const std::optional<qint16> fitted = toInt16(value))
+        return *fitted;
+    if (std::isnan(value))
+        return Result<qint16>::failure(QStringLiteral("%1を計算できないため書き込めません。").arg(label));
+    if (value > 0)
+        return Result<qint16>::failure(QStringLiteral("%1が32767%2を超えるため書き込めません。").arg(label, unit));
+    return Result<qint16>::failure(QStringLiteral("%1が-32768%2を下回るため書き込めません。").arg(label, unit));
+}
+
+// "クリア" leaves "0" in both date boxes, and the hidden one cannot be edited: "0" is the zero date, so a cleared
+// record can be written.
+std::optional<double> entryDate(const QString& text)
+{
+    if (text == u"0")
+        return 0.0;
+    return parseDate(text);
+}
+
+// The numbers of one write, all converted before the record buffer is touched.
+struct Booking {
+    qint16 lowestPrice = 0;
+    qint16 stock = 0;
+    double auxDate = 0.0;
+    double startDate = 0.0;
+    qint16 totalCount = 0;
+    qint16 totalAmount = 0;
+    qint16 averagePrice = 0;
+    bool append = false;
+    qint32 target = 0; // the record to overwrite when not appending
+};
+
+Result<Booking> book(const EntryTexts& texts, qint16 recordCount)
+{
+    const QString yen = QStringLiteral("円");
+    const QString items = QStringLiteral("個");
+
+    const double p = leadingNumber(texts.todayUnitPrice);
+    const double c = leadingNumber(texts.todayCount);
+    const double l = leadingNumber(texts.lowest);
+    const double t = leadingNumber(texts.totalCount);
+    const double a = leadingNumber(texts.totalAmount);
+    const double s = leadingNumber(texts.stock);
+    const double r = leadingNumber(texts.recordNo);
+
+    Booking b;
+
+    // Both comparisons strict: an equal price keeps the old lowest, an empty price never lowers it.
+    const bool fromPrice = l == 0 || (l > p && p > 0);
+    const Result<qint16> lowest =
+        fromPrice ? fitInt16(p, QStringLiteral("本日購入単価"), yen) : fitInt16(l, QStringLiteral("最安値"), yen);
+    if (!lowest)
+        return lowest.status();
+    b.lowestPrice = *lowest;
+
+    QString average = texts.average;
+    if (t > 0 && a > 0 && s > 0) {
+        if (c + t == 0)
+            return Status::failure(QStringLiteral("本日購入数と購入合計数の和が0になるため平均価格を計算できません。"));
+        const double quotient = (a + p * c) / (c + t);
+        if (!std::isfinite(quotient))
+            return Status::failure(QStringLiteral("平均価格を計算できないため書き込めません。"));
+        average = numberText(quotient);
+    }
+    if (leadingNumber(average) == 0)
+        average = numberText(p);
+
+    const Result<qint16> stock = fitInt16(s + c, QStringLiteral("在庫数"), items);
+    if (!stock)
+        return stock.status();
+    b.stock = *stock;
+
+    const std::optional<double> auxDate = entryDate(texts.auxDate);
+    if (!auxDate)
+        return Status::failure(
+            QStringLiteral("非表示の補助日付が日付ではありません。レコードを開き直してから書き込んでください。"));
+    b.auxDate = *auxDate;
+
+    const std::optional<double> startDate = entryDate(texts.startDate);
+    if (!startDate)
+        return Status::failure(QStringLiteral("記録開始日が日付ではありません。"));
+    b.startDate = *startDate;
+
+    const Result<qint16> totalCount = fitInt16(t + c, QStringLiteral("購入合計数"), items);
+    if (!totalCount)
+        return totalCount.status();
+    b.totalCount = *totalCount;
+
+    const Result<qint16> totalAmount = fitInt16(a + p * c, QStringLiteral("累計金額"), yen);
+    if (!totalAmount)
+        return totalAmount.status();
+    b.totalAmount = *totalAmount;
+
+    // Rounded from its text form, as the box shows it.
+    const Result<qint16> averagePrice = fitInt16(leadingNumber(average), QStringLiteral("平均価格"), yen);
+    if (!averagePrice)
+        return averagePrice.status();
+    b.averagePrice = *averagePrice;
+
+    // The test is on R unrounded: 3.2 past a count of 3 appends, 2.5 overwrites record 2.
+    b.append = r < 0 || r > recordCount;
+    if (!b.append) {
+        const std::optional<qint32> target = toInt32(r);
+        if (!target)
+            return Status::failure(recordNoNotNumberMessage());
+        if (*target < 1)
+            return Status::failure(recordZeroMessage());
+        b.target = *target;
+    }
+    return b;
+}
+
+Result<WriteOutcome> bookAndStore(const EntryTexts& texts, Catalogue& catalogue)
+{
+    const Result<Booking> booked = book(texts, catalogue.recordCount());
+    if (!booked)
+        return booked.status();
+    const Booking& b = *booked;
+
+    ProductRecord& buffer = catalogue.recordBuffer();
+    const ProductRecord before = buffer;
+
+    // todayCount and todayUnitPrice stay as the last read left them.
+    catalogue.setFixedText(Catalogue::TextField::Category, texts.category);
+    catalogue.setFixedText(Catalogue::TextField::Maker, texts.maker);
+    catalogue.setFixedText(Catalogue::TextField::ProductName, texts.productName);
+    catalogue.setFixedText(Catalogue::TextField::CheapestStore, texts.store);
+    buffer.lowestPrice = b.lowestPrice;
+    buffer.stock = b.stock;
+    buffer.auxDate = b.auxDate;
+    buffer.startDate = b.startDate;
+    buffer.totalCount = b.totalCount;
+    buffer.totalAmount = b.totalAmount;
+    buffer.averagePrice = b.averagePrice;
+
+    WriteOutcome outcome;
+    QString recordBox = texts.recordNo;
+    if (b.append) {
+        const Result<qint32> appended = catalogue.appendRecord();
+        if (!appended) {
+            buffer = before;
+            return appended.status();
+        }
+        outcome.recordNo = *appended;
+        recordBox = intText(*appended);
+    } else {
+        const Status written = catalogue.writeRecord(b.target);
+        if (!written) {
+            buffer = before;
+            return written;
+        }
+        outcome.recordNo = b.target;
+    }
+
+    // The record box now names the record just written, whether it kept its text or got the appended number.
+    const Status reread = catalogue.readRecord(outcome.recordNo);
+    if (!reread)
+        return Status::failure(
+            QStringLiteral("レコード%1は書き込みましたが、読み直せませんでした。").arg(outcome.recordNo) +
+            reread.message());
+    outcome.stored = catalogue.recordBuffer();
+    outcome.shown = recordTexts(outcome.stored, recordBox, ShowVariant::Written);
+    return outcome;
+}
+
+} // namespace
+
+EntryTexts recordTexts(const ProductRecord& record, const QString& recordNo, ShowVariant variant)
+{
+    EntryTexts texts;
+    texts.recordNo = recordNo;
+    texts.category = record.category;
+    texts.maker = record.maker;
+    texts.productName = record.productName;
+    texts.store = record.cheapestStore;
+    texts.average = intText(record.averagePrice);
+    texts.lowest = intText(record.lowestPrice);
+    texts.stock = intText(record.stock);
+    texts.auxDate = dateText(record.auxDate);
+    texts.startDate = dateText(record.startDate);
+    texts.totalCount = intText(record.totalCount);
+    texts.todayCount = intText(record.todayCount);
+    texts.todayUnitPrice = variant == ShowVariant::Written ? intText(record.todayUnitPrice) : QString();
+    texts.totalAmount = intText(record.totalAmount);
+    return texts;
+}
+
+Result<qint32> recordNumberOf(const QString& recordBoxText)
+{
+    const double number = leadingNumber(recordBoxText);
+    const std::optional<qint32> recordNo = toInt32(number);
+    if (!recordNo) {
+        if (std::isnan(number))
+            return Result<qint32>::failure(recordNoNotNumberMessage());
+        return Result<qint32>::failure(number < 0 ? recordNoBelowOneMessage() : recordNoTooLargeMessage());
+    }
+    if (*recordNo < 1)
+        return Result<qint32>::failure(recordNoBelowOneMessage());
+    return *recordNo;
+}
+
+Result<QString> stepBackText(const QString& recordBoxText)
+{
+    const std::optional<double> number = strictNumber(recordBoxText);
+    if (!number)
+        return Result<QString>::failure(recordNoNotNumberMessage());
+    // No lower bound but 1 itself: a box holding 1.5 steps to 0.5, which names no record.
+    if (*number != 1)
+        return numberText(*number - 1);
+    return QStringLiteral("1");
+}
+
+Result<QString> stepForwardText(const QString& recordBoxText)
+{
+    if (recordBoxText.isEmpty())
+        return QStringLiteral("1");
+    const std::optional<double> number = strictNumber(recordBoxText);
+    if (!number)
+        return Result<QString>::failure(recordNoNotNumberMessage());
+    return numberText(*number + 1);
+}
+
+Result<WriteOutcome> writeEntry(const EntryTexts& texts, Catalogue& catalogue)
+{
+    if (const Status opened = catalogue.openCatalogue(); !opened) {
+        catalogue.closeCatalogue();
+        return opened;
+    }
+    Result<WriteOutcome> outcome = bookAndStore(texts, catalogue);
+    catalogue.closeCatalogue();
+    return outcome;
+}
+
+Result<QString> consumeOne(const QString& stockText)
+{
+    const std::optional<double> stock = strictNumber(stockText);
+    if (!stock)
+        return Result<QString>::failure(QStringLiteral("在庫数が数値ではありません。"));
+    if (*stock > 0)
+        return numberText(leadingNumber(stockText) - 1);
+    return stockText;
+}
+
+EntryTexts clearEntry(const EntryTexts& texts)
+{
+    const QString zero = QStringLiteral("0");
+    EntryTexts cleared;
+    cleared.recordNo = texts.recordNo;
+    cleared.category = QString();
+    cleared.maker = QString();
+    cleared.productName = QString();
+    cleared.store = QString();
+    cleared.lowest = zero;
+    cleared.stock = zero;
+    cleared.auxDate = zero;
+    cleared.startDate = zero;
+    cleared.totalCount = zero;
+    cleared.todayCount = zero;
+    cleared.todayUnitPrice = zero;
+    cleared.totalAmount = zero;
+    cleared.average = zero;
+    return cleared;
+}

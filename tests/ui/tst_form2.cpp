@@ -1,0 +1,581 @@
+#include "catalogue.h"
+#include "fakes.h"
+#include "filledcircle.h"
+#include "form2.h"
+#include "look.h"
+#include "productrecord.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+ProductRecord product(int n, qint16 averagePrice = 100, qint16 stock = 5)
+{
+    ProductRecord record;
+    record.productName = QStringLiteral("商品%1").arg(n);
+    record.averagePrice = averagePrice;
+    record.stock = stock;
+    return record;
+}
+
+// The name as the catalogue gives it back: space-filled to its width.
+QString storedName(const ProductRecord& record)
+{
+    return ProductRecord::fromBytes(record.toBytes().constData()).productName;
+}
+
+void writeCatalogue(const QString& dir, const QList<ProductRecord>& records)
+{
+    QByteArray bytes;
+    for (const ProductRecord& record : records)
+        bytes += record.toBytes();
+    QFile file(QDir(dir).filePath(QString::fromUtf16(kCatalogueFileName)));
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QList<ProductRecord> numberedProducts(int count)
+{
+    QList<ProductRecord> records;
+    for (int n = 1; n <= count; ++n)
+        records << product(n);
+    return records;
+}
+
+// A list screen on its own working directory, shown and made active as at program start.
+struct Screen {
+    QTemporaryDir dir;
+    Catalogue catalogue{dir.path()};
+    FakeMessageBoxes boxes;
+    FakeClock clock;
+    Form2 form{catalogue, boxes, clock, dir.path()};
+
+    template <typename T = QWidget> T* get(const QString& name) const
+    {
+        T* widget = form.findChild<T*>(name);
+        if (!widget)
+            qFatal("no control %s", qPrintable(name));
+        return widget;
+    }
+    QLabel* label(int n) const { return get<QLabel>(QStringLiteral("Label%1").arg(n)); }
+    QString box(int row) const { return get<QLineEdit>(QStringLiteral("Text%1").arg(row))->text(); }
+    FilledCircle* mark(int row) const { return get<FilledCircle>(QStringLiteral("Shape%1").arg(row)); }
+    void click(const QString& name) const { QTest::mouseClick(get(name), Qt::LeftButton); }
+
+    void show()
+    {
+        form.show();
+        activate();
+    }
+    // Offscreen, a window is not re-activated by itself.
+    void activate()
+    {
+        QApplication::setActiveWindow(nullptr);
+        QApplication::setActiveWindow(&form);
+    }
+    QString file(const QString& name) const { return QDir(dir.path()).filePath(name); }
+    QString catalogueFile() const { return file(QString::fromUtf16(kCatalogueFileName)); }
+};
+
+const QColor kRed(0xFF, 0, 0);
+const QColor kGreen(0, 0xFF, 0);
+const QColor kBlack(0, 0, 0);
+const QColor kWhite(0xFF, 0xFF, 0xFF);
+const QColor kPink(0xFF, 0xC0, 0xC0);
+
+} // namespace
+
+class TestForm2 : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { setUpApplication(*qApp); }
+
+    void layout_data();
+    void layout();
+    void look_data();
+    void look();
+    void window_fixedWithoutCloseBox_closesOnlyThroughExit();
+
+    void emptyCatalogue_showsTenEmptyRows();
+    void paging_data();
+    void paging();
+    void pageBackOnFirstPage_readsAgainAndClearsAddedMarks();
+    void pageForward_clearsAddedMarks();
+    void rowFigures_data();
+    void rowFigures();
+    void remainingCounts_blackUntilReturnRefresh_data();
+    void remainingCounts_blackUntilReturnRefresh();
+    void returnRefresh_leavesAveragesAlone();
+    void unreadableCatalogue_reportsOnceAndShowsEmptyRows();
+
+    void title_loadPrefixThenTickPrefix();
+    void tickTitle_blinksColumnHeadsTogether();
+    void blinkMarks_swapsEachFill();
+    void helpLabels_showTheirMessage_data();
+    void helpLabels_showTheirMessage();
+    void rowNameClick_requestsItsRecord_data();
+    void rowNameClick_requestsItsRecord();
+    void entryButton_informsThenRequestsRecordOne();
+    void exit_deletesShoppingList_data();
+    void exit_deletesShoppingList();
+};
+
+void TestForm2::layout_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("parent");
+    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<QString>("caption");
+
+    QTest::newRow("Text1") << "Text1"
+                           << "Form2" << QRect(308, 32, 25, 18) << "1";
+    QTest::newRow("Label10") << "Label10"
+                             << "Form2" << QRect(340, 248, 233, 17) << "";
+    QTest::newRow("Label11") << "Label11"
+                             << "Form2" << QRect(580, 32, 41, 17) << "";
+    QTest::newRow("Label25") << "Label25"
+                             << "Form2" << QRect(628, 128, 25, 17) << "";
+    QTest::newRow("Shape2") << "Shape2"
+                            << "Form2" << QRect(656, 60, 9, 9) << "";
+    QTest::newRow("Command1") << "Command1"
+                              << "Form2" << QRect(468, 272, 49, 25) << "<<";
+    QTest::newRow("Command2") << "Command2"
+                              << "Form2" << QRect(524, 272, 49, 25) << ">>";
+    QTest::newRow("Label32") << "Label32"
+                             << "Form2" << QRect(340, 12, 228, 16) << u"商品名(\u3000リスト表示）"_qs;
+    QTest::newRow("Label35") << "Label35"
+                             << "Form2" << QRect(20, 20, 249, 21) << "Label35";
+    QTest::newRow("Label37") << "Label37"
+                             << "Form2" << QRect(164, 244, 113, 29) << "0";
+    QTest::newRow("List1") << "List1"
+                           << "Form2" << QRect(20, 272, 257, 160) << "";
+    QTest::newRow("Frame1") << "Frame1"
+                            << "Form2" << QRect(400, 328, 245, 49) << u"データ消去（元に戻せません）"_qs;
+    QTest::newRow("Command11") << "Command11"
+                               << "Frame1" << QRect(168, 16, 69, 25) << u"すべて消去"_qs;
+    QTest::newRow("Command5") << "Command5"
+                              << "Form2" << QRect(416, 344, 65, 25) << u"店名データ"_qs;
+    QTest::newRow("Command7") << "Command7"
+                              << "Form2" << QRect(492, 344, 65, 25) << u"分類データ"_qs;
+    QTest::newRow("Command6") << "Command6"
+                              << "Form2" << QRect(528, 448, 137, 37) << u"終了"_qs;
+    QTest::newRow("Label36") << "Label36"
+                             << "Form2" << QRect(736, 476, 45, 21) << "Label36";
+}
+
+void TestForm2::layout()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, parent);
+    QFETCH(QRect, geometry);
+    QFETCH(QString, caption);
+
+    Screen screen;
+    QWidget* widget = screen.get(name);
+    QCOMPARE(widget->parentWidget()->objectName(), parent);
+    QCOMPARE(widget->geometry(), geometry);
+    QString text;
+    if (auto* label = qobject_cast<QLabel*>(widget))
+        text = label->text();
+    else if (auto* button = qobject_cast<QPushButton*>(widget))
+        text = button->text();
+    else if (auto* frame = qobject_cast<QGroupBox*>(widget))
+        text = frame->title();
+    else if (auto* box = qobject_cast<QLineEdit*>(widget))
+        text = box->text();
+    QCOMPARE(text, caption);
+}
+
+void TestForm2::look_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QColor>("background");
+    QTest::addColumn<double>("pointSize");
+    QTest::addColumn<bool>("bold");
+
+    QTest::newRow("name label") << "Label4" << kWhite << 9.0 << false;
+    QTest::newRow("average label") << "Label14" << QColor(0xC0, 0xFF, 0xC0) << 9.75 << true;
+    QTest::newRow("remaining label") << "Label24" << kWhite << 9.75 << true;
+    QTest::newRow("day caption") << "Label34" << QColor(0x80, 0xFF, 0xFF) << 9.0 << true;
+    QTest::newRow("budget") << "Label37" << QColor(0, 0, 0x40) << 14.25 << true;
+    QTest::newRow("exit button") << "Command6" << kRed << 9.0 << false;
+    QTest::newRow("home page button") << "Command9" << QColor(0xC0, 0xFF, 0xFF) << 9.0 << false;
+    QTest::newRow("frame") << "Frame1" << QColor(0x40, 0x40, 0x40) << 9.0 << false;
+}
+
+void TestForm2::look()
+{
+    QFETCH(QString, name);
+    QFETCH(QColor, background);
+    QFETCH(double, pointSize);
+    QFETCH(bool, bold);
+
+    Screen screen;
+    QWidget* widget = screen.get(name);
+    QCOMPARE(backgroundColour(widget), background);
+    QCOMPARE(widget->font().family(), QString::fromUtf16(kScreenFontFamily));
+    QCOMPARE(widget->font().pointSizeF(), pointSize);
+    QCOMPARE(widget->font().bold(), bold);
+}
+
+void TestForm2::window_fixedWithoutCloseBox_closesOnlyThroughExit()
+{
+    Screen screen;
+    screen.show();
+    QCOMPARE(screen.form.size(), QSize(685, 498));
+    QCOMPARE(backgroundColour(&screen.form), QColor(0x40, 0x40, 0x40));
+    QVERIFY(!(screen.form.windowFlags() & Qt::WindowCloseButtonHint));
+    QVERIFY(!screen.get("Command8")->isVisibleTo(&screen.form));
+    QCOMPARE(screen.get("Command8")->toolTip(),
+             u"リストの削除したい項目をクリックして反転させてから使用してください"_qs);
+
+    QVERIFY(!screen.form.close());
+    QVERIFY(screen.form.isVisible());
+    screen.form.exitProgram();
+    QVERIFY(screen.form.close());
+}
+
+void TestForm2::emptyCatalogue_showsTenEmptyRows()
+{
+    Screen screen;
+    screen.show();
+
+    for (int row = 1; row <= 10; ++row) {
+        QCOMPARE(screen.box(row), QString::number(row));
+        QCOMPARE(screen.label(row)->text(), QString());
+        QVERIFY(screen.label(row + 10)->isHidden());
+        QVERIFY(screen.label(row + 20)->isHidden());
+        QVERIFY(screen.mark(row)->isHidden());
+    }
+    QVERIFY(QFile::exists(screen.catalogueFile()));
+    QCOMPARE(screen.boxes.shown, QStringList());
+}
+
+void TestForm2::paging_data()
+{
+    QTest::addColumn<QStringList>("clicks");
+    QTest::addColumn<int>("first");
+
+    QTest::newRow("first page") << QStringList() << 1;
+    QTest::newRow(">>") << QStringList{"Command2"} << 11;
+    QTest::newRow(">> >>") << QStringList{"Command2", "Command2"} << 21;
+    QTest::newRow(">> >> <<") << QStringList{"Command2", "Command2", "Command1"} << 11;
+    QTest::newRow("<< on the first page") << QStringList{"Command1"} << 1;
+}
+
+void TestForm2::paging()
+{
+    QFETCH(QStringList, clicks);
+    QFETCH(int, first);
+
+    Screen screen;
+    const QList<ProductRecord> records = numberedProducts(13);
+    writeCatalogue(screen.dir.path(), records);
+    screen.show();
+    for (const QString& button : clicks)
+        screen.click(button);
+
+    for (int row = 1; row <= 10; ++row) {
+        const int recordNo = first + row - 1;
+        const bool stored = recordNo <= records.size();
+        QCOMPARE(screen.box(row), QString::number(recordNo));
+        QCOMPARE(screen.label(row)->text(), stored ? storedName(records[recordNo - 1]) : QString());
+        QCOMPARE(screen.label(row + 10)->text(), stored ? "100" : "0");
+        QCOMPARE(screen.label(row + 20)->isHidden(), !stored);
+    }
+}
+
+void TestForm2::pageBackOnFirstPage_readsAgainAndClearsAddedMarks()
+{
+    Screen screen;
+    writeCatalogue(screen.dir.path(), numberedProducts(2));
+    screen.show();
+    setBackgroundColour(screen.label(21), kPink);
+    writeCatalogue(screen.dir.path(), numberedProducts(3));
+
+    screen.click("Command1");
+
+    QCOMPARE(screen.box(1), "1");
+    QCOMPARE(screen.label(3)->text(), storedName(product(3)));
+    QCOMPARE(backgroundColour(screen.label(21)), kWhite);
+}
+
+void TestForm2::pageForward_clearsAddedMarks()
+{
+    Screen screen;
+    writeCatalogue(screen.dir.path(), numberedProducts(13));
+    screen.show();
+    setBackgroundColour(screen.label(21), kPink);
+
+    screen.activate();
+    QCOMPARE(backgroundColour(screen.label(21)), kPink); // the activation leaves it
+
+    screen.click("Command2");
+    QCOMPARE(backgroundColour(screen.label(21)), kWhite);
+}
+
+void TestForm2::rowFigures_data()
+{
+    QTest::addColumn<int>("averagePrice");
+    QTest::addColumn<int>("stock");
+    QTest::addColumn<bool>("figuresShown");
+    QTest::addColumn<bool>("markShown");
+
+    QTest::newRow("average 0, stock 5") << 0 << 5 << false << false;
+    QTest::newRow("average 0, stock 1") << 0 << 1 << false << false;
+    QTest::newRow("stock 1") << 120 << 1 << true << true;
+    QTest::newRow("stock 0") << 120 << 0 << true << true;
+    QTest::newRow("stock -2") << 120 << -2 << true << true;
+    QTest::newRow("stock 2") << 120 << 2 << true << false;
+}
+
+void TestForm2::rowFigures()
+{
+    QFETCH(int, averagePrice);
+    QFETCH(int, stock);
+    QFETCH(bool, figuresShown);
+    QFETCH(bool, markShown);
+
+    Screen screen;
+    QList<ProductRecord> records = numberedProducts(3);
+    records[2] = product(3, qint16(averagePrice), qint16(stock));
+    writeCatalogue(screen.dir.path(), records);
+    screen.show();
+
+    QCOMPARE(screen.label(3)->text(), storedName(records[2]));
+    QCOMPARE(screen.label(13)->text(), QString::number(averagePrice));
+    QCOMPARE(screen.label(23)->text(), QString::number(stock));
+    QCOMPARE(screen.label(13)->isVisible(), figuresShown);
+    QCOMPARE(screen.label(23)->isVisible(), figuresShown);
+    QCOMPARE(screen.mark(3)->isVisible(), markShown);
+    QVERIFY(!screen.mark(2)->isVisible());
+}
+
+void TestForm2::remainingCounts_blackUntilReturnRefresh_data()
+{
+    QTest::addColumn<int>("stock");
+    QTest::addColumn<QColor>("afterReturn");
+
+    QTest::newRow("stock 0") << 0 << kRed;
+    QTest::newRow("stock -2") << -2 << kRed;
+    QTest::newRow("stock 1") << 1 << kRed;
+    QTest::newRow("stock 2") << 2 << kBlack;
+    QTest::newRow("stock 12") << 12 << kBlack;
+}
+
+void TestForm2::remainingCounts_blackUntilReturnRefresh()
+{
+    QFETCH(int, stock);
+    QFETCH(QColor, afterReturn);
+
+    Screen screen;
+    writeCatalogue(screen.dir.path(), {product(1, 100, qint16(stock))});
+    screen.show();
+    screen.click("Command1");
+    QCOMPARE(textColour(screen.label(21)), kBlack);
+
+    screen.form.returnRefresh();
+    QCOMPARE(textColour(screen.label(21)), afterReturn);
+}
+
+void TestForm2::returnRefresh_leavesAveragesAlone()
+{
+    Screen screen;
+    writeCatalogue(screen.dir.path(), {product(1, 100, 5)});
+    screen.show();
+    ProductRecord edited = product(1, 200, 7);
+    edited.productName = QStringLiteral("新しい名前");
+    writeCatalogue(screen.dir.path(), {edited});
+
+    screen.form.returnRefresh();
+
+    QCOMPARE(screen.label(1)->text(), storedName(edited));
+    QCOMPARE(screen.label(21)->text(), "7");
+    QCOMPARE(screen.label(11)->text(), "100");
+}
+
+void TestForm2::unreadableCatalogue_reportsOnceAndShowsEmptyRows()
+{
+    Screen screen;
+    writeCatalogue(screen.dir.path(), numberedProducts(3));
+    screen.show();
+    QCOMPARE(screen.label(23)->isHidden(), false);
+
+    QVERIFY(QFile::remove(screen.catalogueFile()));
+    QVERIFY(QDir(screen.dir.path()).mkdir(QString::fromUtf16(kCatalogueFileName)));
+    Catalogue probe(screen.dir.path());
+    const QString message = probe.openCatalogue().message();
+    QVERIFY(!message.isEmpty());
+
+    screen.activate();
+    QCOMPARE(screen.boxes.shown, QStringList{message});
+    for (int row = 1; row <= 10; ++row) {
+        QCOMPARE(screen.box(row), QString::number(row));
+        QCOMPARE(screen.label(row)->text(), QString());
+        QVERIFY(screen.label(row + 10)->isHidden());
+        QVERIFY(screen.label(row + 20)->isHidden());
+        QVERIFY(screen.mark(row)->isHidden());
+    }
+
+    screen.activate();
+    screen.click("Command2");
+    QCOMPARE(screen.boxes.shown, QStringList{message});
+
+    // Once the catalogue reads again, the next failure is news again.
+    QVERIFY(QDir(screen.dir.path()).rmdir(QString::fromUtf16(kCatalogueFileName)));
+    screen.activate();
+    QVERIFY(QDir(screen.dir.path()).remove(QString::fromUtf16(kCatalogueFileName)));
+    QVERIFY(QDir(screen.dir.path()).mkdir(QString::fromUtf16(kCatalogueFileName)));
+    screen.activate();
+    QCOMPARE(screen.boxes.shown, (QStringList{message, message}));
+}
+
+void TestForm2::title_loadPrefixThenTickPrefix()
+{
+    Screen screen;
+    QCOMPARE(screen.form.windowTitle(), u"商品名をクリックして入力してください     平成 15年11月5日 9:07 水曜日"_qs);
+    QCOMPARE(screen.label(34)->text(), u"今日は水曜日です"_qs);
+
+    screen.clock.time = QDateTime(QDate(2003, 11, 6), QTime(0, 1));
+    screen.form.tickTitle();
+    QCOMPARE(screen.form.windowTitle(),
+             u"商品一覧\u3000\u3000商品名をクリックして入力してください     平成 15年11月6日 0:01 木曜日"_qs);
+    QCOMPARE(screen.label(34)->text(), u"今日は水曜日です"_qs);
+}
+
+void TestForm2::tickTitle_blinksColumnHeadsTogether()
+{
+    Screen screen;
+    const QColor yellow(0xFF, 0xFF, 0xC0);
+    for (const QColor& expected : {kPink, yellow, kPink, yellow}) {
+        QCOMPARE(backgroundColour(screen.label(32)), expected);
+        QCOMPARE(backgroundColour(screen.label(33)), expected);
+        screen.form.tickTitle();
+    }
+}
+
+void TestForm2::blinkMarks_swapsEachFill()
+{
+    Screen screen;
+    for (int blinks = 0; blinks < 3; ++blinks) {
+        for (int row = 1; row <= 10; ++row) {
+            const bool green = (row + blinks) % 2 == 1;
+            QCOMPARE(screen.mark(row)->fillColor(), green ? kGreen : kRed);
+            QVERIFY(screen.mark(row)->isHidden());
+        }
+        screen.form.blinkMarks();
+    }
+}
+
+void TestForm2::helpLabels_showTheirMessage_data()
+{
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("Label32") << "Label32" << u"商品名をクリックすればダイレクトでその商品のデータに移動できます"_qs;
+    QTest::newRow("Label33") << "Label33" << u"商品の残り数をクリックすると買い物リスト項目に追加されます"_qs;
+}
+
+void TestForm2::helpLabels_showTheirMessage()
+{
+    QFETCH(QString, label);
+    QFETCH(QString, message);
+
+    Screen screen;
+    screen.show();
+    QCOMPARE(screen.get(label)->cursor().shape(), Qt::WhatsThisCursor);
+    const QString title = screen.form.windowTitle();
+    screen.click(label);
+    QCOMPARE(screen.boxes.shown, QStringList{message});
+    QCOMPARE(screen.form.windowTitle(), title);
+}
+
+void TestForm2::rowNameClick_requestsItsRecord_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("recordNo");
+
+    QTest::newRow("row 1") << 1 << "11";
+    QTest::newRow("row 3") << 3 << "13";
+    QTest::newRow("row 10") << 10 << "20";
+}
+
+void TestForm2::rowNameClick_requestsItsRecord()
+{
+    QFETCH(int, row);
+    QFETCH(QString, recordNo);
+
+    Screen screen;
+    writeCatalogue(screen.dir.path(), numberedProducts(13));
+    screen.show();
+    screen.click("Command2");
+    QSignalSpy requested(&screen.form, &Form2::entryScreenRequested);
+
+    QTest::mouseClick(screen.label(row), Qt::LeftButton);
+
+    QCOMPARE(requested.size(), 1);
+    QCOMPARE(requested.at(0).at(0).toString(), recordNo);
+    QCOMPARE(screen.boxes.shown, QStringList());
+}
+
+void TestForm2::entryButton_informsThenRequestsRecordOne()
+{
+    Screen screen;
+    screen.show();
+    screen.click("Command2");
+    qsizetype messagesAtRequest = -1;
+    QString requested;
+    connect(&screen.form, &Form2::entryScreenRequested, this, [&](const QString& recordNo) {
+        messagesAtRequest = screen.boxes.shown.size();
+        requested = recordNo;
+    });
+
+    screen.click("Command10");
+
+    QCOMPARE(screen.boxes.shown,
+             QStringList{u"データ入力画面では何も入力しなくても書込みボタンをクリックしないと一覧に戻れません。"
+                         u"またリスト表示の商品名をクリックすればダイレクトでその商品のデータに移動できます"_qs});
+    QCOMPARE(messagesAtRequest, 1);
+    QCOMPARE(requested, "1");
+}
+
+void TestForm2::exit_deletesShoppingList_data()
+{
+    QTest::addColumn<bool>("listExists");
+
+    QTest::newRow("with a shopping list") << true;
+    QTest::newRow("without one") << false;
+}
+
+void TestForm2::exit_deletesShoppingList()
+{
+    QFETCH(bool, listExists);
+
+    Screen screen;
+    const QString list = screen.file(u"買い物"_qs);
+    if (listExists) {
+        QFile file(list);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(" \x8e\x63\x82\xe8"
+                   "1\r\n");
+    }
+    screen.show();
+
+    screen.click("Command6");
+
+    QVERIFY(!QFile::exists(list));
+    QCOMPARE(screen.boxes.shown, QStringList());
+    QVERIFY(screen.form.close());
+}
+
+QTEST_MAIN(TestForm2)
+#include "tst_form2.moc"

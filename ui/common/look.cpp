@@ -1,0 +1,82 @@
+#include "look.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLibraryInfo>
+#include <QScreen>
+#include <QStyleFactory>
+#include <QTranslator>
+#include <QWidget>
+
+void setUpApplication(QApplication& app)
+{
+    QFont::insertSubstitutions(QString::fromUtf16(kScreenFontFamily), {"IPAPGothic", "Noto Sans CJK JP"});
+
+    // Standard buttons read OK / キャンセル.
+    auto* translator = new QTranslator(&app);
+    if (translator->load("qtbase_ja", QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(translator);
+    else
+        delete translator;
+
+    const QString title = QString::fromUtf16(kProgramTitle);
+    QCoreApplication::setApplicationName(title);
+    QGuiApplication::setApplicationDisplayName(title);
+
+    // Fusion paints buttons in their palette colour; native styles may ignore it.
+    if (QStyle* fusion = QStyleFactory::create("Fusion"))
+        QApplication::setStyle(fusion);
+}
+
+QFont screenFont(double pointSize, bool bold)
+{
+    QFont font(QString::fromUtf16(kScreenFontFamily));
+    font.setPointSizeF(pointSize);
+    font.setBold(bold);
+    return font;
+}
+
+// Each kind of widget paints its face and its text with its own roles (Button, Base, Window...).
+void setBackgroundColour(QWidget* widget, const QColor& colour)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(widget->backgroundRole(), colour);
+    widget->setPalette(palette);
+    if (widget->backgroundRole() == QPalette::Window && !widget->isWindow())
+        widget->setAutoFillBackground(true);
+}
+
+QColor backgroundColour(const QWidget* widget)
+{
+    return widget->palette().color(widget->backgroundRole());
+}
+
+void setTextColour(QWidget* widget, const QColor& colour)
+{
+    // A label's plain border is drawn in the window-text colour; it stays black while the text takes its own role.
+    if (auto* label = qobject_cast<QLabel*>(widget); label && label->frameShape() != QFrame::NoFrame)
+        label->setForegroundRole(QPalette::Text);
+    QPalette palette = widget->palette();
+    palette.setColor(widget->foregroundRole(), colour);
+    widget->setPalette(palette);
+}
+
+QColor textColour(const QWidget* widget)
+{
+    return widget->palette().color(widget->foregroundRole());
+}
+
+void removeCloseBox(QWidget* window)
+{
+    window->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+}
+
+void centreOnScreen(QWidget* window)
+{
+    const QScreen* screen = window->screen();
+    if (!screen)
+        return;
+    QRect frame = window->frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    window->move(frame.topLeft());
+}

@@ -1,0 +1,341 @@
+#include "form1.h"
+
+#include "catalogue.h"
+#include "clock.h"
+#include "conversions.h"
+#include "entry.h"
+#include "form2.h"
+#include "look.h"
+#include "messageboxes.h"
+#include "namelistfile.h"
+#include "ui_form1.h"
+
+#include <QCloseEvent>
+#include <QLineEdit>
+#include <QTimer>
+#include <algorithm>
+
+namespace {
+
+const QColor kButtonGreen(0xC0, 0xFF, 0xC0);
+const QColor kDarkGreen(0x00, 0xC0, 0x00);
+const QColor kUnwrittenRed(0xFF, 0x00, 0x00);
+const QColor kPink(0xFF, 0xC0, 0xC0);
+const QColor kLightYellow(0xFF, 0xFF, 0xC0);
+const QColor kFigureBox(0xFF, 0xE0, 0xC0);
+const QColor kScreenGrey(0x40, 0x40, 0x40);
+const QColor kWhite(0xFF, 0xFF, 0xFF);
+const QColor kBlack(0x00, 0x00, 0x00);
+
+constexpr int kBlinkMs = 1500;
+constexpr double kScreenPointSize = 9.0;
+constexpr double kStepButtonPointSize = 8.25;
+
+// A long field is filled with spaces; shown from its start, as a freshly set box should be.
+void putText(QLineEdit* box, const QString& text)
+{
+    box->setText(text);
+    box->setCursorPosition(0);
+}
+
+void putText(QComboBox* box, const QString& text)
+{
+    box->setEditText(text);
+    box->lineEdit()->setCursorPosition(0);
+}
+
+} // namespace
+
+Form1::Form1(Catalogue& catalogue, MessageBoxes& boxes, const Clock& clock, QString workDir, Form2& list,
+             QWidget* parent)
+    : QWidget(parent), m_ui(std::make_unique<Ui::Form1>()), m_catalogue(catalogue), m_boxes(boxes), m_clock(clock),
+      m_workDir(std::move(workDir)), m_list(list)
+{
+    m_ui->setupUi(this);
+    removeCloseBox(this);
+    setFixedSize(size());
+
+    setFont(screenFont(kScreenPointSize));
+    m_ui->Command1->setFont(screenFont(kStepButtonPointSize));
+    m_ui->Command2->setFont(screenFont(kStepButtonPointSize));
+
+    setBackgroundColour(this, kScreenGrey);
+    for (QLabel* label : {m_ui->Label2, m_ui->Label3, m_ui->Label4, m_ui->Label5, m_ui->Label6, m_ui->Label7,
+                          m_ui->Label9, m_ui->Label10, m_ui->Label11, m_ui->Label12, m_ui->Label13, m_ui->Label14}) {
+        setBackgroundColour(label, kScreenGrey);
+        setTextColour(label, kWhite);
+    }
+    setBackgroundColour(m_ui->Label1, kBlack);
+    setTextColour(m_ui->Label1, kWhite);
+    setBackgroundColour(m_ui->Label8, kPink);
+    setBackgroundColour(m_ui->Frame1, kScreenGrey);
+    setTextColour(m_ui->Frame1, kWhite);
+
+    // Labels take the size of their caption. Label8 is a bordered box with its caption centred, so it keeps its
+    // box and only grows when the caption needs more room.
+    for (QLabel* label : findChildren<QLabel*>()) {
+        if (label == m_ui->Label8)
+            label->resize(std::max(label->width(), label->sizeHint().width()), label->height());
+        else
+            label->adjustSize();
+    }
+
+    for (QPushButton* button : {m_ui->Command1, m_ui->Command2, m_ui->Command4, m_ui->Command6, m_ui->Command7})
+        setBackgroundColour(button, kButtonGreen);
+    for (QPushButton* button : {m_ui->Command8, m_ui->Command9, m_ui->Command10})
+        setBackgroundColour(button, kDarkGreen);
+    setBackgroundColour(m_ui->Command5, kPink);
+
+    for (QLineEdit* box : {m_ui->Text9, m_ui->Text11, m_ui->Text6, m_ui->Text5, m_ui->Text4})
+        setBackgroundColour(box, kFigureBox);
+
+    // With a Japanese input method on, full-width digits would read as 0; the hint does not restrict the text.
+    const Qt::InputMethodHints numberHints = Qt::ImhPreferLatin | Qt::ImhPreferNumbers;
+    for (QWidget* box :
+         std::initializer_list<QWidget*>{m_ui->Text1, m_ui->Text4, m_ui->Text5, m_ui->Text6, m_ui->Text9, m_ui->Text10,
+                                         m_ui->Text11, m_ui->Combo3, m_ui->Combo3->lineEdit()})
+        box->setInputMethodHints(numberHints);
+
+    // The record takes the text exactly as it stands in the box: no completion may add to what was typed.
+    for (QComboBox* box : {m_ui->Combo1, m_ui->Combo2, m_ui->Combo3})
+        box->setCompleter(nullptr);
+    m_ui->Combo3->setEditText(QString());
+    m_ui->Text7->hide();
+
+    connect(m_ui->Command1, &QPushButton::clicked, this, &Form1::stepBack);
+    connect(m_ui->Command2, &QPushButton::clicked, this, &Form1::stepForward);
+    connect(m_ui->Command10, &QPushButton::clicked, this, &Form1::putToday);
+    connect(m_ui->Command8, &QPushButton::clicked, this, [this] { addName(true); });
+    connect(m_ui->Command9, &QPushButton::clicked, this, [this] { addName(false); });
+    connect(m_ui->Command6, &QPushButton::clicked, this, &Form1::writeEntry);
+    connect(m_ui->Command4, &QPushButton::clicked, this, &Form1::consumeOne);
+    connect(m_ui->Command5, &QPushButton::clicked, this, &Form1::clearEntry);
+    connect(m_ui->Command7, &QPushButton::clicked, this, &Form1::returnToList);
+    connect(m_ui->Label8, &ClickableLabel::clicked, this, [this] {
+        m_boxes.inform(
+            QStringLiteral("入力した内容を保存するときに使います。いったん手書きで入力後 {記} ボタンを押します。"));
+    });
+
+    m_timer1 = new QTimer(this);
+    m_timer1->setObjectName(QStringLiteral("Timer1"));
+    m_timer1->setInterval(kBlinkMs);
+    connect(m_timer1, &QTimer::timeout, this, &Form1::blinkHelp);
+    m_timer1->start();
+
+    setButtonState(ButtonState::Unwritten);
+
+    fillNameList(true);
+    fillNameList(false);
+}
+
+Form1::~Form1() = default;
+
+bool Form1::showRecordOf(const QString& recordNoText)
+{
+    m_ui->Text1->setText(recordNoText);
+    return step(recordNoText);
+}
+
+void Form1::stepBack()
+{
+    const Result<QString> next = stepBackText(m_ui->Text1->text());
+    if (!next) {
+        m_boxes.inform(next.message());
+        return;
+    }
+    if (step(*next))
+        setButtonState(ButtonState::Unwritten);
+}
+
+void Form1::stepForward()
+{
+    const Result<QString> next = stepForwardText(m_ui->Text1->text());
+    if (!next) {
+        m_boxes.inform(next.message());
+        return;
+    }
+    if (step(*next))
+        setButtonState(ButtonState::Unwritten);
+}
+
+// Shows the record the text names under that text; on any failure the screen stays as it was.
+bool Form1::step(const QString& newRecordText)
+{
+    const Result<qint32> recordNo = recordNumberOf(newRecordText);
+    if (!recordNo) {
+        m_boxes.inform(recordNo.message());
+        return false;
+    }
+    if (const Status opened = m_catalogue.openCatalogue(); !opened) {
+        m_catalogue.closeCatalogue();
+        m_boxes.inform(opened.message());
+        return false;
+    }
+    const Status read = m_catalogue.readRecord(*recordNo);
+    // Closed before any message: no file stays open while the user reads it.
+    m_catalogue.closeCatalogue();
+    if (!read) {
+        m_boxes.inform(read.message());
+        return false;
+    }
+    setTexts(recordTexts(m_catalogue.recordBuffer(), newRecordText, ShowVariant::Opened));
+    return true;
+}
+
+void Form1::returnToList()
+{
+    m_returning = true;
+    Form2& list = m_list;
+    // The list is shown before this window closes, so the program never has no visible window.
+    list.show();
+    close();
+    deleteLater();
+    list.activateWindow();
+    list.returnRefresh();
+}
+
+void Form1::blinkHelp()
+{
+    setBackgroundColour(m_ui->Label8, backgroundColour(m_ui->Label8) == kPink ? kLightYellow : kPink);
+}
+
+void Form1::closeEvent(QCloseEvent* event)
+{
+    // "一覧" is the only way back to the list; Alt+F4 must not bypass it.
+    if (m_returning)
+        event->accept();
+    else
+        event->ignore();
+}
+
+EntryTexts Form1::texts() const
+{
+    EntryTexts t;
+    t.recordNo = m_ui->Text1->text();
+    t.category = m_ui->Combo1->currentText();
+    t.maker = m_ui->Text3->text();
+    t.productName = m_ui->Text2->text();
+    t.store = m_ui->Combo2->currentText();
+    t.average = m_ui->Text4->text();
+    t.lowest = m_ui->Text5->text();
+    t.stock = m_ui->Text6->text();
+    t.auxDate = m_ui->Text7->text();
+    t.startDate = m_ui->Text8->text();
+    t.totalCount = m_ui->Text9->text();
+    t.todayCount = m_ui->Combo3->currentText();
+    t.todayUnitPrice = m_ui->Text10->text();
+    t.totalAmount = m_ui->Text11->text();
+    return t;
+}
+
+void Form1::setTexts(const EntryTexts& t)
+{
+    putText(m_ui->Text1, t.recordNo);
+    putText(m_ui->Combo1, t.category);
+    putText(m_ui->Text3, t.maker);
+    putText(m_ui->Text2, t.productName);
+    putText(m_ui->Combo2, t.store);
+    putText(m_ui->Text5, t.lowest);
+    putText(m_ui->Text6, t.stock);
+    putText(m_ui->Text7, t.auxDate);
+    putText(m_ui->Text8, t.startDate);
+    putText(m_ui->Text9, t.totalCount);
+    putText(m_ui->Combo3, t.todayCount);
+    putText(m_ui->Text10, t.todayUnitPrice);
+    putText(m_ui->Text11, t.totalAmount);
+    putText(m_ui->Text4, t.average);
+}
+
+void Form1::setButtonState(ButtonState state)
+{
+    m_state = state;
+    m_ui->Command1->setEnabled(state != ButtonState::Consumed);
+    m_ui->Command2->setEnabled(state != ButtonState::Consumed);
+    m_ui->Command7->setEnabled(state == ButtonState::Written);
+    setBackgroundColour(m_ui->Command6, state == ButtonState::Consumed ? kUnwrittenRed : kButtonGreen);
+}
+
+void Form1::putToday()
+{
+    putText(m_ui->Text8, dateText(dateValue(m_clock.now().date())));
+}
+
+void Form1::addName(bool category)
+{
+    QComboBox* box = category ? m_ui->Combo1 : m_ui->Combo2;
+    const QString name = box->currentText();
+    if (name.isEmpty())
+        return;
+    const NameListFile file = category ? NameListFile::categories(m_workDir) : NameListFile::stores(m_workDir);
+    if (const Status appended = file.appendName(name); !appended) {
+        m_boxes.inform(appended.message());
+        return;
+    }
+    fillNameList(category);
+}
+
+// The list is replaced only when the file could be read; the box ends up empty.
+void Form1::fillNameList(bool category)
+{
+    QComboBox* box = category ? m_ui->Combo1 : m_ui->Combo2;
+    const NameListFile file = category ? NameListFile::categories(m_workDir) : NameListFile::stores(m_workDir);
+    if (const Status ensured = file.ensureExists(); !ensured) {
+        m_boxes.inform(ensured.message());
+        return;
+    }
+    Result<QStringList> names = file.readNames();
+    if (!names) {
+        m_boxes.inform(names.message());
+        return;
+    }
+    std::stable_sort(names->begin(), names->end(),
+                     [](const QString& a, const QString& b) { return QString::localeAwareCompare(a, b) < 0; });
+    box->clear();
+    box->addItems(*names);
+    box->setCurrentIndex(-1);
+}
+
+void Form1::writeEntry()
+{
+    const Result<WriteOutcome> outcome = ::writeEntry(texts(), m_catalogue);
+    if (!outcome) {
+        m_boxes.inform(outcome.message());
+        return;
+    }
+    setTexts(outcome->shown);
+    setButtonState(ButtonState::Written);
+}
+
+void Form1::consumeOne()
+{
+    const Result<QString> stock = ::consumeOne(m_ui->Text6->text());
+    if (!stock) {
+        m_boxes.inform(stock.message());
+        return;
+    }
+    putText(m_ui->Text6, *stock);
+    setButtonState(ButtonState::Consumed);
+}
+
+void Form1::clearEntry()
+{
+    if (!m_boxes.confirm(QStringLiteral("このレコードのデータをすべて消去します。いいですか？")))
+        return;
+    setTexts(::clearEntry(texts()));
+}
+
+Form1* openEntryScreen(Form2& list, Catalogue& catalogue, MessageBoxes& boxes, const Clock& clock,
+                       const QString& workDir, const QString& recordNoText)
+{
+    auto* form = new Form1(catalogue, boxes, clock, workDir, list);
+    form->setAttribute(Qt::WA_DeleteOnClose);
+    if (!form->showRecordOf(recordNoText)) {
+        delete form;
+        return nullptr;
+    }
+    list.hide();
+    centreOnScreen(form);
+    form->show();
+    centreOnScreen(form);
+    return form;
+}
