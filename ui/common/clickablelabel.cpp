@@ -1,10 +1,22 @@
 #include "clickablelabel.h"
 
 #include <QMouseEvent>
+#include <QPainter>
 
 void ClickableLabel::mouseReleaseEvent(QMouseEvent* event)
 {
     QLabel::mouseReleaseEvent(event);
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
         Q_EMIT clicked();
+}
+
+void ClickableLabel::paintEvent(QPaintEvent* event)
+{
+    QLabel::paintEvent(event);
+    if (frameShape() != QFrame::Box || frameShadow() != QFrame::Plain || lineWidth() < 1)
+        return;
+    QPainter painter(this);
+    painter.setPen(QPen(Qt::black, lineWidth()));
+    const int inset = lineWidth() / 2;
+    painter.drawRect(rect().adjusted(inset, inset, -inset - 1, -inset - 1));
 }

@@ -2,7 +2,8 @@
 
 #include <QLabel>
 
-// A label that reports a click of the left mouse button.
+// The screens' label: reports a click of the left mouse button, and draws its single border black whatever the
+// colour of its text (a plain frame would take the text colour).
 class ClickableLabel : public QLabel {
     Q_OBJECT
 public:
@@ -13,4 +14,5 @@ Q_SIGNALS:
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 };

@@ -1,7 +1,6 @@
 #include "look.h"
 
 #include <QApplication>
-#include <QLabel>
 #include <QLibraryInfo>
 #include <QScreen>
 #include <QStyleFactory>
@@ -53,9 +52,6 @@ QColor backgroundColour(const QWidget* widget)
 
 void setTextColour(QWidget* widget, const QColor& colour)
 {
-    // A label's plain border is drawn in the window-text colour; it stays black while the text takes its own role.
-    if (auto* label = qobject_cast<QLabel*>(widget); label && label->frameShape() != QFrame::NoFrame)
-        label->setForegroundRole(QPalette::Text);
     QPalette palette = widget->palette();
     palette.setColor(widget->foregroundRole(), colour);
     widget->setPalette(palette);
