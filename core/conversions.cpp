@@ -124,7 +124,8 @@ std::optional<QDate> parseCalendarDate(QStringView text)
     return date;
 }
 
-const QDate zeroDate(1899, 12, 30);
+// 1899-12-30, the day count 0; constant-initialised so that code running before main() sees it too.
+constexpr QDate zeroDate = QDate::fromJulianDay(2415019);
 
 // Round half to even without relying on the floating-point environment's rounding mode.
 double roundHalfEven(double number)
