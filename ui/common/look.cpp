@@ -19,8 +19,8 @@ void setUpApplication(QApplication& app)
         delete translator;
 
     const QString title = QString::fromUtf16(kProgramTitle);
+    // No display name: Qt would append it to every window title, and the list screen's title is its clock.
     QCoreApplication::setApplicationName(title);
-    QGuiApplication::setApplicationDisplayName(title);
 
     // Fusion paints buttons in their palette colour; native styles may ignore it.
     if (QStyle* fusion = QStyleFactory::create("Fusion"))
