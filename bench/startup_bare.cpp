@@ -11,7 +11,7 @@ protected:
     {
         const bool handled = QWidget::event(event);
         if (event->type() == QEvent::Paint)
-            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+            QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
         return handled;
     }
 };

@@ -1,4 +1,5 @@
-// Starts the list screen on an empty working directory and quits once it has been painted.
+// Starts the list screen on an empty working directory and quits once it has been painted. exit(), not quit():
+// quit() asks every window to close, and the list screen refuses.
 #include "catalogue.h"
 #include "clock.h"
 #include "form2.h"
@@ -16,7 +17,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() == QEvent::Paint)
-            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+            QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
         return QObject::eventFilter(watched, event);
     }
 };

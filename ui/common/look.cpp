@@ -1,6 +1,7 @@
 #include "look.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QLibraryInfo>
 #include <QScreen>
 #include <QStyleFactory>
@@ -25,11 +26,33 @@ void setUpApplication(QApplication& app)
     // Fusion paints buttons in their palette colour; native styles may ignore it.
     if (QStyle* fusion = QStyleFactory::create("Fusion"))
         QApplication::setStyle(fusion);
+
+    // Every control is made in the screens' font from the start, and message boxes and lists use it too.
+    QApplication::setFont(screenFont(9));
 }
+
+namespace {
+
+// The first of "ＭＳ Ｐゴシック" and its substitutes that is installed. Asking for it by name spares the font
+// database a search through the fallbacks for every size the screens use, which shows in the start-up time.
+const QString& screenFontFamily()
+{
+    static const QString family = [] {
+        const QString wanted = QString::fromUtf16(kScreenFontFamily);
+        for (const QString& candidate : QStringList{wanted} + QFont::substitutes(wanted)) {
+            if (QFontDatabase::hasFamily(candidate))
+                return candidate;
+        }
+        return wanted;
+    }();
+    return family;
+}
+
+} // namespace
 
 QFont screenFont(double pointSize, bool bold)
 {
-    QFont font(QString::fromUtf16(kScreenFontFamily));
+    QFont font(screenFontFamily());
     font.setPointSizeF(pointSize);
     font.setBold(bold);
     return font;
