@@ -222,7 +222,7 @@ void TestForm2::look()
     Screen screen;
     QWidget* widget = screen.get(name);
     QCOMPARE(backgroundColour(widget), background);
-    QCOMPARE(widget->font().family(), QString::fromUtf16(kScreenFontFamily));
+    QCOMPARE(widget->font().family(), screenFont(9).family());
     QCOMPARE(widget->font().pointSizeF(), pointSize);
     QCOMPARE(widget->font().bold(), bold);
 }

@@ -8,9 +8,21 @@
 #include <QTranslator>
 #include <QWidget>
 
+namespace {
+
+// IPAPGothic is the closest match for the metrics of "ＭＳ Ｐゴシック".
+QStringList screenFontSubstitutes()
+{
+    return {QStringLiteral("IPAPGothic"), QStringLiteral("Noto Sans CJK JP")};
+}
+
+const QString& screenFontFamily();
+
+} // namespace
+
 void setUpApplication(QApplication& app)
 {
-    QFont::insertSubstitutions(QString::fromUtf16(kScreenFontFamily), {"IPAPGothic", "Noto Sans CJK JP"});
+    QFont::insertSubstitutions(QString::fromUtf16(kScreenFontFamily), screenFontSubstitutes());
 
     // Standard buttons read OK / キャンセル.
     auto* translator = new QTranslator(&app);
@@ -39,7 +51,7 @@ const QString& screenFontFamily()
 {
     static const QString family = [] {
         const QString wanted = QString::fromUtf16(kScreenFontFamily);
-        for (const QString& candidate : QStringList{wanted} + QFont::substitutes(wanted)) {
+        for (const QString& candidate : QStringList{wanted} + screenFontSubstitutes()) {
             if (QFontDatabase::hasFamily(candidate))
                 return candidate;
         }
