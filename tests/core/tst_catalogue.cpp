@@ -1,4 +1,5 @@
 #include "catalogue.h"
+#include "testfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -93,19 +94,6 @@ private:
     QTemporaryDir* m_dir = nullptr;
 
     QString path() const { return m_dir->filePath(QStringLiteral("tovel.dt")); }
-    void writeFile(const QByteArray& bytes)
-    {
-        QFile f(path());
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        QCOMPARE(f.write(bytes), bytes.size());
-    }
-    QByteArray fileBytes() const
-    {
-        QFile f(path());
-        if (!f.open(QIODevice::ReadOnly))
-            return QByteArray("<missing>");
-        return f.readAll();
-    }
 
 private Q_SLOTS:
     void init()
@@ -195,7 +183,7 @@ private Q_SLOTS:
         c.recordBuffer().stock = qint16(stock);
         QVERIFY(c.appendRecord().ok());
         c.closeCatalogue();
-        QCOMPARE(fileBytes().mid(114, 2), bytes);
+        QCOMPARE(fileBytes(path()).mid(114, 2), bytes);
 
         c.recordBuffer() = ProductRecord();
         QVERIFY(c.openCatalogue().ok());
@@ -214,7 +202,7 @@ private Q_SLOTS:
         QCOMPARE(c.recordBuffer(), ProductRecord());
         c.closeCatalogue();
         QVERIFY(!c.isOpen());
-        QCOMPARE(fileBytes(), QByteArray());
+        QCOMPARE(fileBytes(path()), QByteArray());
     }
 
     void readRecord_beyondEndReadsZeros_data()
@@ -238,7 +226,7 @@ private Q_SLOTS:
         QFETCH(int, recordNo);
         QFETCH(int, count);
         QFETCH(QByteArray, expected);
-        writeFile(file);
+        writeFileBytes(path(), file);
 
         Catalogue c(m_dir->path());
         c.recordBuffer().stock = 7;
@@ -247,7 +235,7 @@ private Q_SLOTS:
         QVERIFY(c.readRecord(recordNo).ok());
         QCOMPARE(c.recordBuffer(), ProductRecord::fromBytes(expected.constData()));
         c.closeCatalogue();
-        QCOMPARE(fileBytes(), file);
+        QCOMPARE(fileBytes(path()), file);
     }
 
     void setFixedText_cutsOrFills_data()
@@ -297,7 +285,7 @@ private Q_SLOTS:
         QVERIFY(c.openCatalogue().ok());
         QVERIFY(c.writeRecord(1).ok());
         c.closeCatalogue();
-        QCOMPARE(fileBytes().mid(offset, stored.size()), stored);
+        QCOMPARE(fileBytes(path()).mid(offset, stored.size()), stored);
 
         c.recordBuffer() = ProductRecord();
         QVERIFY(c.openCatalogue().ok());
@@ -311,7 +299,7 @@ private Q_SLOTS:
         for (int i = 1; i <= 6; ++i)
             file += zeros(140);
         file.replace(4 * 140 + 134, 4, QByteArray::fromHex("0300fa00")); // record 5: todayCount 3, price 250
-        writeFile(file);
+        writeFileBytes(path(), file);
 
         Catalogue c(m_dir->path());
         QVERIFY(c.openCatalogue().ok());
@@ -332,7 +320,7 @@ private Q_SLOTS:
         QCOMPARE(c.recordCount(), qint16(7));
         c.closeCatalogue();
 
-        const QByteArray after = fileBytes();
+        const QByteArray after = fileBytes(path());
         QCOMPARE(after.size(), 7 * 140);
         QCOMPARE(after.left(6 * 140), file);
         QCOMPARE(after.mid(6 * 140 + 134, 4), QByteArray::fromHex("0300fa00"));
@@ -340,18 +328,18 @@ private Q_SLOTS:
 
     void writeRecord_inPlaceKeepsLength()
     {
-        writeFile(sampleRecord('A') + sampleRecord('B') + sampleRecord('C'));
+        writeFileBytes(path(), sampleRecord('A') + sampleRecord('B') + sampleRecord('C'));
         Catalogue c(m_dir->path());
         QVERIFY(c.openCatalogue().ok());
         QVERIFY(c.writeRecord(2).ok());
         QCOMPARE(c.recordCount(), qint16(3));
         c.closeCatalogue();
-        QCOMPARE(fileBytes(), sampleRecord('A') + ProductRecord().toBytes() + sampleRecord('C'));
+        QCOMPARE(fileBytes(path()), sampleRecord('A') + ProductRecord().toBytes() + sampleRecord('C'));
     }
 
     void readAfterWrite_seesWhatWasWritten()
     {
-        writeFile(sampleRecord('A') + sampleRecord('B') + sampleRecord('C'));
+        writeFileBytes(path(), sampleRecord('A') + sampleRecord('B') + sampleRecord('C'));
         Catalogue c(m_dir->path());
         QVERIFY(c.openCatalogue().ok());
         QVERIFY(c.readRecord(1).ok());
@@ -381,19 +369,19 @@ private Q_SLOTS:
         QCOMPARE(*n, 1);
         QCOMPARE(c.recordCount(), qint16(1));
         c.closeCatalogue();
-        QCOMPARE(fileBytes(), c.recordBuffer().toBytes());
+        QCOMPARE(fileBytes(path()), c.recordBuffer().toBytes());
     }
 
     void appendAfterPartialTail_overwritesTail()
     {
-        writeFile(sampleRecord('A') + "0123456789");
+        writeFileBytes(path(), sampleRecord('A') + "0123456789");
         Catalogue c(m_dir->path());
         QVERIFY(c.openCatalogue().ok());
         const Result<qint32> n = c.appendRecord();
         QVERIFY(n.ok());
         QCOMPARE(*n, 2);
         c.closeCatalogue();
-        QCOMPARE(fileBytes(), sampleRecord('A') + ProductRecord().toBytes());
+        QCOMPARE(fileBytes(path()), sampleRecord('A') + ProductRecord().toBytes());
     }
 
     void recordNumberOutOfRange_refusedAndUntouched_data()
@@ -415,7 +403,7 @@ private Q_SLOTS:
         QFETCH(int, recordNo);
         QFETCH(QString, message);
         const QByteArray file = sampleRecord('A') + sampleRecord('B');
-        writeFile(file);
+        writeFileBytes(path(), file);
 
         Catalogue c(m_dir->path());
         QVERIFY(c.openCatalogue().ok());
@@ -427,7 +415,7 @@ private Q_SLOTS:
         QCOMPARE(c.recordBuffer(), before);
         QCOMPARE(c.recordCount(), qint16(2));
         c.closeCatalogue();
-        QCOMPARE(fileBytes(), file);
+        QCOMPARE(fileBytes(path()), file);
     }
 
     void openCatalogue_recordLimit_data()
@@ -449,7 +437,7 @@ private Q_SLOTS:
             QVERIFY(f.seek(length - 3));
             f.write("END");
         }
-        const QByteArray before = fileBytes();
+        const QByteArray before = fileBytes(path());
 
         Catalogue c(m_dir->path());
         const Status s = c.openCatalogue();
@@ -462,7 +450,7 @@ private Q_SLOTS:
             QCOMPARE(c.recordCount(), qint16(count));
         }
         c.closeCatalogue();
-        QVERIFY(fileBytes() == before);
+        QVERIFY(fileBytes(path()) == before);
     }
 
     void fullCatalogue_appendRefused_keepsFile()
@@ -472,7 +460,7 @@ private Q_SLOTS:
             QVERIFY(f.open(QIODevice::WriteOnly));
             QVERIFY(f.resize(qint64(32767) * 140));
         }
-        const QByteArray before = fileBytes();
+        const QByteArray before = fileBytes(path());
 
         Catalogue c(m_dir->path());
         QVERIFY(c.openCatalogue().ok());
@@ -484,7 +472,7 @@ private Q_SLOTS:
         QCOMPARE(written.message(), kFull);
         QCOMPARE(c.recordCount(), qint16(32767));
         c.closeCatalogue();
-        QVERIFY(fileBytes() == before);
+        QVERIFY(fileBytes(path()) == before);
     }
 
     void catalogueNameIsDirectory_openFails()
@@ -500,7 +488,7 @@ private Q_SLOTS:
 
     void notOpen_operationsFail()
     {
-        writeFile(sampleRecord('A'));
+        writeFileBytes(path(), sampleRecord('A'));
         Catalogue c(m_dir->path());
         const Status read = c.readRecord(1);
         QVERIFY(!read.ok());
@@ -512,7 +500,7 @@ private Q_SLOTS:
         const Result<qint32> appended = c.appendRecord();
         QVERIFY(!appended.ok());
         QCOMPARE(appended.message(), kNotOpen);
-        QCOMPARE(fileBytes(), sampleRecord('A'));
+        QCOMPARE(fileBytes(path()), sampleRecord('A'));
     }
 
     void readOnlyFile_opensButRefusesWrites()
@@ -520,7 +508,7 @@ private Q_SLOTS:
         if (geteuid() == 0)
             QSKIP("root may write a read-only file");
         const QByteArray file = sampleRecord('A');
-        writeFile(file);
+        writeFileBytes(path(), file);
         QVERIFY(QFile::setPermissions(path(), QFile::ReadOwner));
 
         Catalogue c(m_dir->path());
@@ -536,7 +524,7 @@ private Q_SLOTS:
         QCOMPARE(appended.message(), kReadOnly);
         QCOMPARE(c.recordCount(), qint16(1));
         c.closeCatalogue();
-        QCOMPARE(fileBytes(), file);
+        QCOMPARE(fileBytes(path()), file);
     }
 
     void readOnlyDirectoryWithoutFile_openFails()
@@ -575,7 +563,7 @@ private Q_SLOTS:
         QFETCH(bool, append);
         QFETCH(int, room);
         QFETCH(bool, readFirst);
-        writeFile(file);
+        writeFileBytes(path(), file);
 
         Catalogue c(m_dir->path());
         QVERIFY(c.openCatalogue().ok());
@@ -593,7 +581,7 @@ private Q_SLOTS:
         QCOMPARE(s.message(), kCannotWrite);
         QCOMPARE(c.recordCount(), count);
         c.closeCatalogue();
-        QCOMPARE(fileBytes(), file);
+        QCOMPARE(fileBytes(path()), file);
     }
 
     void reopen_countsAgain()
@@ -603,7 +591,7 @@ private Q_SLOTS:
         QVERIFY(c.appendRecord().ok());
         QVERIFY(c.openCatalogue().ok()); // a second open replaces the handle
         QCOMPARE(c.recordCount(), qint16(1));
-        writeFile(sampleRecord('A') + sampleRecord('B') + sampleRecord('C'));
+        writeFileBytes(path(), sampleRecord('A') + sampleRecord('B') + sampleRecord('C'));
         QVERIFY(c.openCatalogue().ok());
         QCOMPARE(c.recordCount(), qint16(3));
     }

@@ -2,6 +2,7 @@
 #include "conversions.h"
 #include "entry.h"
 #include "productrecord.h"
+#include "testfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -70,29 +71,6 @@ QList<ProductRecord> threeRecords()
 {
     return {product(QStringLiteral("牛乳"), 180, 170, 1, 10, 1800),
             product(QStringLiteral("食パン"), 100, 95, 2, 3, 300), product(QStringLiteral("卵"), 200, 190, 0, 4, 800)};
-}
-
-QByteArray bytesOf(const QList<ProductRecord>& records)
-{
-    QByteArray bytes;
-    for (const ProductRecord& r : records)
-        bytes += r.toBytes();
-    return bytes;
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
-QByteArray fileBytes(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
 }
 
 // The record read into the buffer as the entry screen does when it opens a record.
@@ -180,7 +158,7 @@ void TestEntry::init()
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
     m_path = QDir(m_dir->path()).filePath(QStringLiteral("tovel.dt"));
-    writeFile(m_path, bytesOf(threeRecords()));
+    writeFileBytes(m_path, catalogueBytes(threeRecords()));
 }
 
 void TestEntry::recordTexts_opened_leavesPriceEmpty()
@@ -442,7 +420,7 @@ void TestEntry::writeEntry_booksPurchase()
 
     QList<ProductRecord> records = threeRecords();
     records[1] = expected;
-    QCOMPARE(fileBytes(m_path), bytesOf(records));
+    QCOMPARE(fileBytes(m_path), catalogueBytes(records));
 }
 
 void TestEntry::writeEntry_firstPurchasePastEnd_appends()
@@ -475,7 +453,7 @@ void TestEntry::writeEntry_firstPurchasePastEnd_appends()
     QCOMPARE(outcome->shown.recordNo, QStringLiteral("4"));
     QCOMPARE(outcome->shown.average, QStringLiteral("150"));
     QCOMPARE(outcome->shown.todayUnitPrice, QStringLiteral("0"));
-    QCOMPARE(fileBytes(m_path), bytesOf(threeRecords()) + expected.toBytes());
+    QCOMPARE(fileBytes(m_path), catalogueBytes(threeRecords()) + expected.toBytes());
 }
 
 void TestEntry::writeEntry_target_data()
@@ -515,7 +493,7 @@ void TestEntry::writeEntry_target()
         records.append(outcome->stored);
     else
         records[written - 1] = outcome->stored;
-    QCOMPARE(fileBytes(m_path), bytesOf(records));
+    QCOMPARE(fileBytes(m_path), catalogueBytes(records));
 }
 
 void TestEntry::writeEntry_secondWrite_addsNothing_data()
@@ -556,7 +534,7 @@ void TestEntry::writeEntry_keepsTodaySlotsOfLastRead()
     QList<ProductRecord> records = threeRecords();
     records[0].todayCount = 7;
     records[0].todayUnitPrice = 250;
-    writeFile(m_path, bytesOf(records));
+    writeFileBytes(m_path, catalogueBytes(records));
 
     Catalogue catalogue(m_dir->path());
     EntryTexts texts = purchase(catalogue, QStringLiteral("2"), QStringLiteral("120"));

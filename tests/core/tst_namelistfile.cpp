@@ -1,4 +1,5 @@
 #include "namelistfile.h"
+#include "testfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,21 +12,6 @@
 #include <unistd.h>
 
 namespace {
-
-void writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
-QByteArray readBytes(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return "<missing>";
-    return file.readAll();
-}
 
 // Code page 932 bytes of the names used below.
 const QByteArray kMilk = QByteArray::fromHex("8b8d93fb");      // 牛乳
@@ -99,7 +85,7 @@ void TestNameListFile::ensureExists_createsMissingFileEmpty()
     const NameListFile list = categories();
     const Status status = list.ensureExists();
     QVERIFY2(status.ok(), qPrintable(status.message()));
-    QCOMPARE(readBytes(list.filePath()), QByteArray(""));
+    QCOMPARE(fileBytes(list.filePath()), QByteArray(""));
     const Result<QStringList> names = list.readNames();
     QVERIFY(names.ok());
     QCOMPARE(*names, QStringList());
@@ -109,9 +95,9 @@ void TestNameListFile::ensureExists_leavesExistingFileByteIdentical()
 {
     const NameListFile list = categories();
     const QByteArray bytes = kMilk + "\r\n \r\n\r\nb\ra\x81"; // ends in a lone lead byte and no line end
-    writeBytes(list.filePath(), bytes);
+    writeFileBytes(list.filePath(), bytes);
     QVERIFY(list.ensureExists().ok());
-    QCOMPARE(readBytes(list.filePath()), bytes);
+    QCOMPARE(fileBytes(list.filePath()), bytes);
 }
 
 void TestNameListFile::readNames_splitsLines_data()
@@ -139,11 +125,11 @@ void TestNameListFile::readNames_splitsLines()
     QFETCH(QByteArray, bytes);
     QFETCH(QStringList, names);
     const NameListFile list = categories();
-    writeBytes(list.filePath(), bytes);
+    writeFileBytes(list.filePath(), bytes);
     const Result<QStringList> read = list.readNames();
     QVERIFY2(read.ok(), qPrintable(read.message()));
     QCOMPARE(*read, names);
-    QCOMPARE(readBytes(list.filePath()), bytes);
+    QCOMPARE(fileBytes(list.filePath()), bytes);
 }
 
 void TestNameListFile::appendName_writesCp932WithCrLf_data()
@@ -176,12 +162,12 @@ void TestNameListFile::appendName_writesCp932WithCrLf()
     QFETCH(QStringList, names);
     const NameListFile list = categories();
     if (before != "<missing>")
-        writeBytes(list.filePath(), before);
+        writeFileBytes(list.filePath(), before);
     for (const QString& name : appended) {
         const Status status = list.appendName(name);
         QVERIFY2(status.ok(), qPrintable(status.message()));
     }
-    QCOMPARE(readBytes(list.filePath()), after);
+    QCOMPARE(fileBytes(list.filePath()), after);
     const Result<QStringList> read = list.readNames();
     QVERIFY(read.ok());
     QCOMPARE(*read, names);
@@ -216,9 +202,9 @@ void TestNameListFile::fileExists_onlyForPlainFile()
     QFETCH(bool, exists);
     const NameListFile list = categories();
     if (kind == "empty")
-        writeBytes(list.filePath(), "");
+        writeFileBytes(list.filePath(), "");
     else if (kind == "names")
-        writeBytes(list.filePath(), "a\r\n");
+        writeFileBytes(list.filePath(), "a\r\n");
     else if (kind == "directory")
         QVERIFY(QDir(dirPath()).mkdir(u"分類"_qs));
     QCOMPARE(list.fileExists(), exists);
@@ -234,7 +220,7 @@ void TestNameListFile::removeFile_deletesFile()
     QVERIFY(!QFile::exists(list.filePath()));
     // The next opening of the entry screen brings it back empty.
     QVERIFY(list.ensureExists().ok());
-    QCOMPARE(readBytes(list.filePath()), QByteArray(""));
+    QCOMPARE(fileBytes(list.filePath()), QByteArray(""));
 }
 
 void TestNameListFile::removeFile_missing_fails()
@@ -306,7 +292,7 @@ void TestNameListFile::appendOnFullDisk_keepsOldLength()
     QFETCH(int, room);
     const NameListFile list = categories();
     const QByteArray before = "b\r\na";
-    writeBytes(list.filePath(), before);
+    writeFileBytes(list.filePath(), before);
 
     // A file size limit makes the write fail as a full disk does, also for root.
     const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
@@ -322,7 +308,7 @@ void TestNameListFile::appendOnFullDisk_keepsOldLength()
     QVERIFY(!status.ok());
     QCOMPARE(status.message(),
              u"ファイル「分類」に書き込めませんでした。ディスクの空きが足りないか、書き込みが許可されていません。"_qs);
-    QCOMPARE(readBytes(list.filePath()), before);
+    QCOMPARE(fileBytes(list.filePath()), before);
 }
 
 void TestNameListFile::writeWithoutPermission_failsAndKeepsFile()
@@ -331,14 +317,14 @@ void TestNameListFile::writeWithoutPermission_failsAndKeepsFile()
         QSKIP("root may write regardless of permission bits");
     const NameListFile list = categories();
     const QByteArray before = "b\r\n";
-    writeBytes(list.filePath(), before);
+    writeFileBytes(list.filePath(), before);
     QVERIFY(QFile::setPermissions(list.filePath(), QFile::ReadOwner));
 
     const Status appended = list.appendName("a");
     QVERIFY(!appended.ok());
     QCOMPARE(appended.message(), u"ファイル「分類」を開けませんでした。"_qs);
     QCOMPARE(list.ensureExists().message(), u"ファイル「分類」を開けませんでした。"_qs);
-    QCOMPARE(readBytes(list.filePath()), before);
+    QCOMPARE(fileBytes(list.filePath()), before);
 
     // A directory that takes no new file: the missing store list cannot be created.
     QVERIFY(QFile::setPermissions(dirPath(), QFile::ReadOwner | QFile::ExeOwner));

@@ -1,7 +1,7 @@
 #include "pagemodel.h"
+#include "testfiles.h"
 
 #include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -13,13 +13,13 @@ struct Product {
     qint16 stock;
 };
 
-QByteArray recordBytes(const Product& p)
+ProductRecord record(const Product& p)
 {
     ProductRecord r;
     r.productName = p.name;
     r.averagePrice = p.average;
     r.stock = p.stock;
-    return r.toBytes();
+    return r;
 }
 
 QStringList numbersFrom(int first)
@@ -48,10 +48,10 @@ private:
 
     void writeCatalogue(const QList<Product>& products)
     {
-        QFile f(m_dir->filePath(QStringLiteral("tovel.dt")));
-        QVERIFY(f.open(QIODevice::WriteOnly));
+        QList<ProductRecord> records;
         for (const Product& p : products)
-            QCOMPARE(f.write(recordBytes(p)), qint64(ProductRecord::kSize));
+            records << record(p);
+        ::writeCatalogue(m_dir->path(), records);
     }
 
 private Q_SLOTS:

@@ -7,11 +7,11 @@
 #include "look.h"
 #include "namelistfile.h"
 #include "productrecord.h"
+#include "testfiles.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
-#include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPointer>
@@ -65,30 +65,12 @@ QString field(const QString& japanese, int widthInBytes)
     return japanese + QString(widthInBytes - 2 * japanese.size(), u' ');
 }
 
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return "<missing>";
-    return file.readAll();
-}
-
 // The working directory, the shared catalogue, the list screen, and the entry screen its signal opens.
 class Screens {
 public:
     explicit Screens(const QList<ProductRecord>& records = fiveRecords())
     {
-        QByteArray bytes;
-        for (const ProductRecord& r : records)
-            bytes += r.toBytes();
-        writeFile(path(QString::fromUtf16(kCatalogueFileName)), bytes);
+        writeCatalogue(dir.path(), records);
         start();
     }
     struct NoCatalogue {};
@@ -118,7 +100,7 @@ public:
     }
 
     QString path(const QString& name) const { return QDir(dir.path()).filePath(name); }
-    QByteArray catalogueBytes() const { return readFile(path(QString::fromUtf16(kCatalogueFileName))); }
+    QByteArray catalogueFileBytes() const { return fileBytes(cataloguePath(dir.path())); }
 
     QTemporaryDir dir;
     FakeMessageBoxes boxes;
@@ -602,7 +584,7 @@ void TestForm1::nameLists_areSortedWithEmptyItemFirst()
     QFETCH(QString, box);
 
     Screens s;
-    writeFile(s.path(fileName), "b\r\na\r\na\r\n\r\n");
+    writeFileBytes(s.path(fileName), "b\r\na\r\na\r\n\r\n");
     Form1* entry = s.open("1");
     QVERIFY(entry);
     QCOMPARE(items(combo(entry, box.toLatin1().constData())), QStringList({"", "a", "a", "b"}));
@@ -620,12 +602,12 @@ void TestForm1::addNameWithEmptyBox_touchesNoFile()
     const char* command = box == "Combo1" ? "Command8" : "Command9";
 
     Screens s;
-    writeFile(s.path(fileName), "b\r\n");
+    writeFileBytes(s.path(fileName), "b\r\n");
     Form1* entry = s.open("1");
     QVERIFY(entry);
     type(entry, box.toLatin1().constData(), "");
     click(entry, command);
-    QCOMPARE(readFile(s.path(fileName)), QByteArray("b\r\n"));
+    QCOMPARE(fileBytes(s.path(fileName)), QByteArray("b\r\n"));
     QCOMPARE(items(combo(entry, box.toLatin1().constData())), QStringList({"b"}));
     QCOMPARE(s.boxes.shown, QStringList());
 }
@@ -643,7 +625,7 @@ void TestForm1::addName_appendsAndEmptiesBox()
     const QByteArray boxName = box.toLatin1();
 
     Screens s;
-    writeFile(s.path(fileName), "b\r\na\r\n\r\n");
+    writeFileBytes(s.path(fileName), "b\r\na\r\n\r\n");
     Form1* entry = s.open("1");
     QVERIFY(entry);
     QComboBox* names = combo(entry, boxName.constData());
@@ -656,7 +638,7 @@ void TestForm1::addName_appendsAndEmptiesBox()
     // Spaces are part of a name.
     type(entry, boxName.constData(), "c ");
     click(entry, command);
-    QCOMPARE(readFile(s.path(fileName)), QByteArray("b\r\na\r\n\r\na\r\nc \r\n"));
+    QCOMPARE(fileBytes(s.path(fileName)), QByteArray("b\r\na\r\n\r\na\r\nc \r\n"));
     QCOMPARE(names->currentText(), QString());
     QCOMPARE(items(names), QStringList({"", "a", "a", "b", "c "}));
     QCOMPARE(s.boxes.shown, QStringList());
@@ -666,7 +648,7 @@ void TestForm1::unreadableNameList_showsMessageAndEmptyList()
 {
     Screens s;
     QVERIFY(QDir(s.dir.path()).mkdir(QString::fromUtf16(kCategoryListFileName)));
-    writeFile(s.path(QString::fromUtf16(kStoreListFileName)), "x\r\n");
+    writeFileBytes(s.path(QString::fromUtf16(kStoreListFileName)), "x\r\n");
     Form1* entry = s.open("1");
     QVERIFY(entry);
     QCOMPARE(s.boxes.shown, QStringList({QStringLiteral("ファイル「分類」を開けませんでした。")}));
@@ -687,13 +669,13 @@ void TestForm1::clearCancelled_changesNothing()
     Form1* entry = s.open("3");
     QVERIFY(entry);
     const QStringList before = boxTexts(entry);
-    const QByteArray file = s.catalogueBytes();
+    const QByteArray file = s.catalogueFileBytes();
 
     s.boxes.setNextAnswer(false);
     click(entry, "Command5");
     QCOMPARE(s.boxes.shown, QStringList({kClearQuestion}));
     QCOMPARE(boxTexts(entry), before);
-    QCOMPARE(s.catalogueBytes(), file);
+    QCOMPARE(s.catalogueFileBytes(), file);
 }
 
 void TestForm1::clearConfirmed_blanksBoxesThenWriteBlanksRecord()
@@ -715,7 +697,7 @@ void TestForm1::clearConfirmed_blanksBoxesThenWriteBlanksRecord()
     blank.maker = QString(30, u' ');
     blank.productName = QString(50, u' ');
     blank.cheapestStore = QString(20, u' ');
-    const QByteArray file = s.catalogueBytes();
+    const QByteArray file = s.catalogueFileBytes();
     QCOMPARE(file.size(), 5 * ProductRecord::kSize);
     QCOMPARE(ProductRecord::fromBytes(file.constData() + 2 * ProductRecord::kSize), blank);
     QCOMPARE(boxTexts(entry), QStringList({"3", blank.category, blank.maker, blank.productName, blank.cheapestStore,
@@ -800,11 +782,11 @@ void TestForm1::failedWrite_keepsFileBoxesAndState()
     type(entry, "Combo3", "1");
     type(entry, "Text10", "100");
     const QStringList before = boxTexts(entry);
-    const QByteArray file = s.catalogueBytes();
+    const QByteArray file = s.catalogueFileBytes();
 
     click(entry, "Command6");
     QCOMPARE(s.boxes.shown, QStringList({QStringLiteral("累計金額が32767円を超えるため書き込めません。")}));
-    QCOMPARE(s.catalogueBytes(), file);
+    QCOMPARE(s.catalogueFileBytes(), file);
     QCOMPARE(boxTexts(entry), before);
     QCOMPARE(entry->buttonState(), state);
     QVERIFY(!button(entry, "Command7")->isEnabled());

@@ -4,6 +4,7 @@
 #include "form2.h"
 #include "look.h"
 #include "productrecord.h"
+#include "testfiles.h"
 
 #include <QApplication>
 #include <QDir>
@@ -31,16 +32,6 @@ ProductRecord product(int n, qint16 averagePrice = 100, qint16 stock = 5)
 QString storedName(const ProductRecord& record)
 {
     return ProductRecord::fromBytes(record.toBytes().constData()).productName;
-}
-
-void writeCatalogue(const QString& dir, const QList<ProductRecord>& records)
-{
-    QByteArray bytes;
-    for (const ProductRecord& record : records)
-        bytes += record.toBytes();
-    QFile file(QDir(dir).filePath(QString::fromUtf16(kCatalogueFileName)));
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(bytes), bytes.size());
 }
 
 QList<ProductRecord> numberedProducts(int count)
@@ -562,12 +553,9 @@ void TestForm2::exit_deletesShoppingList()
 
     Screen screen;
     const QString list = screen.file(u"買い物"_qs);
-    if (listExists) {
-        QFile file(list);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(" \x8e\x63\x82\xe8"
-                   "1\r\n");
-    }
+    if (listExists)
+        writeFileBytes(list, " \x8e\x63\x82\xe8"
+                             "1\r\n");
     screen.show();
 
     screen.click("Command6");

@@ -228,18 +228,17 @@ void Form2::activationRefresh()
 
 void Form2::pageBack()
 {
-    m_rows[0].recordNo->setText(pageBackFirst(m_rows[0].recordNo->text()));
-    const bool loaded = loadPageRows(true);
-    clearAddedMarks();
-    if (!loaded)
-        return;
-    applyRowVisibility();
-    applyLowStockMarks();
+    turnPage(pageBackFirst(m_rows[0].recordNo->text()));
 }
 
 void Form2::pageForward()
 {
-    m_rows[0].recordNo->setText(pageForwardFirst(m_rows[0].recordNo->text()));
+    turnPage(pageForwardFirst(m_rows[0].recordNo->text()));
+}
+
+void Form2::turnPage(const QString& firstText)
+{
+    m_rows[0].recordNo->setText(firstText);
     const bool loaded = loadPageRows(true);
     clearAddedMarks();
     if (!loaded)

@@ -50,6 +50,7 @@ protected:
 private:
     void loadListScreen();
     bool loadPageRows(bool withAverages);
+    void turnPage(const QString& firstText);
     void applyRowVisibility();
     void applyLowStockMarks();
     void clearAddedMarks();
