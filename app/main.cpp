@@ -10,7 +10,9 @@
 
 int main(int argc, char** argv)
 {
+    std::jthread fonts = preloadFontConfiguration();
     QApplication app(argc, argv);
+    fonts.join();
     setUpApplication(app);
 
     // Every file the program keeps lives in the working directory.

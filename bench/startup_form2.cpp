@@ -25,7 +25,9 @@ protected:
 
 int main(int argc, char** argv)
 {
+    std::jthread fonts = preloadFontConfiguration();
     QApplication app(argc, argv);
+    fonts.join();
     setUpApplication(app);
     QTemporaryDir workDir;
     Catalogue catalogue(workDir.path());

@@ -196,6 +196,9 @@ Status Catalogue::storeAt(qint64 offset)
 
     if (m_file->seek(offset) && m_file->write(bytes) == ProductRecord::kSize && m_file->flush()) {
         m_length = qMax(oldLength, offset + ProductRecord::kSize);
+        // The record as it now stands in the file: reading it back right after the write needs no trip to the disk.
+        m_readAhead = bytes;
+        m_readAheadAt = offset;
         return Status();
     }
 

@@ -8,6 +8,8 @@
 #include <QTranslator>
 #include <QWidget>
 
+#include <fontconfig/fontconfig.h>
+
 namespace {
 
 // IPAPGothic is the closest match for the metrics of "ＭＳ Ｐゴシック".
@@ -19,6 +21,12 @@ QStringList screenFontSubstitutes()
 const QString& screenFontFamily();
 
 } // namespace
+
+std::jthread preloadFontConfiguration()
+{
+    // Safe beside Qt: fontconfig installs its configuration atomically, and Qt only asks once this has finished.
+    return std::jthread([] { FcInit(); });
+}
 
 void setUpApplication(QApplication& app)
 {

@@ -4,12 +4,18 @@
 #include <QFont>
 #include <QString>
 
+#include <thread>
+
 class QApplication;
 class QWidget;
 
 // What every screen shares in its look.
 inline constexpr char16_t kProgramTitle[] = u"かいもの帳";
 inline constexpr char16_t kScreenFontFamily[] = u"ＭＳ Ｐゴシック";
+
+// Starts reading the system's font configuration on another thread, to run while the application connects to the
+// display; the thread ends when the configuration is loaded. Join it before setUpApplication, which needs the fonts.
+[[nodiscard]] std::jthread preloadFontConfiguration();
 
 // Font substitutions for "ＭＳ Ｐゴシック" (IPAPGothic, then Noto Sans CJK JP), Qt's Japanese translation of the
 // standard buttons, the application name. Called once by main() and by the screen tests.
