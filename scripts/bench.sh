@@ -6,7 +6,7 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/install-deps.sh"
 "$root/scripts/build.sh"
 for bench in "$root"/build/bench/bench_*; do
-    [ -x "$bench" ] && "$bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+    [ -f "$bench" ] && [ -x "$bench" ] && "$bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 done
 xvfb-run -a -s "-screen 0 1024x768x24" \
-    hyperfine --warmup 3 --runs 30 -N "$root/build/bench/startup_bare" "$root/build/bench/startup_form2"
+    hyperfine --warmup 5 --runs 80 -N "$root/build/bench/startup_bare" "$root/build/bench/startup_form2"
