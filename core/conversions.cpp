@@ -73,6 +73,17 @@ bool isSurroundingBlank(QChar c)
     return c == u' ' || c == u'\t';
 }
 
+QStringView withoutSurroundingBlanks(const QString& text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && isSurroundingBlank(text[begin]))
+        ++begin;
+    while (end > begin && isSurroundingBlank(text[end - 1]))
+        --end;
+    return QStringView(text).sliced(begin, end - begin);
+}
+
 // H:mm or H:mm:ss; each field takes one or two digits, so 9:7 reads as 9:07.
 std::optional<QTime> parseTime(QStringView text)
 {
@@ -207,13 +218,7 @@ double leadingNumber(const QString& text)
 
 std::optional<double> strictNumber(const QString& text)
 {
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && isSurroundingBlank(text[begin]))
-        ++begin;
-    while (end > begin && isSurroundingBlank(text[end - 1]))
-        --end;
-    const QStringView s = QStringView(text).sliced(begin, end - begin);
+    const QStringView s = withoutSurroundingBlanks(text);
     const qsizetype n = s.size();
     if (n == 0)
         return std::nullopt;
@@ -349,13 +354,7 @@ QString dateText(double date)
 
 std::optional<double> parseDate(const QString& text)
 {
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && isSurroundingBlank(text[begin]))
-        ++begin;
-    while (end > begin && isSurroundingBlank(text[end - 1]))
-        --end;
-    const QStringView s = QStringView(text).sliced(begin, end - begin);
+    const QStringView s = withoutSurroundingBlanks(text);
     if (s.isEmpty())
         return std::nullopt;
 
