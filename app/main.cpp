@@ -25,7 +25,6 @@ int main(int argc, char** argv)
     QObject::connect(&list, &Form2::entryScreenRequested, &list, [&](const QString& recordNoText) {
         openEntryScreen(list, catalogue, boxes, clock, workDir, recordNoText);
     });
-    centreOnScreen(&list);
     list.show();
     // Without a window manager the first window is not made active by itself.
     list.activateWindow();

@@ -36,7 +36,6 @@ int main(int argc, char** argv)
     Form2 list(catalogue, boxes, clock, workDir.path());
     FirstPaintQuits quitter;
     list.installEventFilter(&quitter);
-    centreOnScreen(&list);
     list.show();
     list.activateWindow();
     return app.exec();

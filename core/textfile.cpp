@@ -19,6 +19,11 @@ Status cannotOpen(const QString& path)
     return Status::failure(QStringLiteral("ファイル「%1」を開けませんでした。").arg(shownName(path)));
 }
 
+Status cannotRead(const QString& path)
+{
+    return Status::failure(QStringLiteral("ファイル「%1」を読み込めませんでした。").arg(shownName(path)));
+}
+
 } // namespace
 
 Status ensureExists(const QString& path)
@@ -34,10 +39,10 @@ Result<QStringList> readLines(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return Status::failure(QStringLiteral("ファイル「%1」を読み込めませんでした。").arg(shownName(path)));
+        return cannotRead(path);
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        return Status::failure(QStringLiteral("ファイル「%1」を読み込めませんでした。").arg(shownName(path)));
+        return cannotRead(path);
 
     // Split before decoding: CR and LF never occur inside a code page 932 character, and a broken character just
     // before a line end then cannot swallow it. A lone LF ends a line too, as in a file edited on Linux.
