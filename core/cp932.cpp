@@ -175,6 +175,12 @@ QString decode(const QByteArray& bytes)
 
 QByteArray encode(const QString& text)
 {
+    // A zero byte ends a field on reading, so a zero character would take the rest of the text with it.
+    if (text.contains(QChar(u'\0'))) {
+        QString withoutZeros = text;
+        withoutZeros.remove(QChar(u'\0'));
+        return encode(withoutZeros);
+    }
     if (isAscii(text))
         return text.toLatin1();
 

@@ -7,7 +7,7 @@
 // This is the one place where text meets the bytes of a file.
 namespace cp932 {
 
-// A character code page 932 cannot hold is written as "?".
+// A character code page 932 cannot hold is written as "?". U+0000 is left out: no file keeps a zero character.
 [[nodiscard]] QByteArray encode(const QString& text);
 
 // Never fails: a byte sequence code page 932 does not define reads as U+FFFD.

@@ -47,6 +47,16 @@ std::optional<double> entryDate(const QString& text)
     return parseDate(text);
 }
 
+// The hidden box cannot be seen or edited. While it still holds what was shown for the stored value, that value goes
+// back as it was, to the last bit: a foreign file's NaN shows as "" and a time's fraction of a second as whole seconds,
+// and neither may be lost by a write.
+std::optional<double> hiddenDate(const QString& text, double stored)
+{
+    if (text == dateText(stored))
+        return stored;
+    return entryDate(text);
+}
+
 // The numbers of one write, all converted before the record buffer is touched.
 struct Booking {
     qint16 lowestPrice = 0;
@@ -60,7 +70,7 @@ struct Booking {
     qint32 target = 0; // the record to overwrite when not appending
 };
 
-Result<Booking> book(const EntryTexts& texts, qint16 recordCount)
+Result<Booking> book(const EntryTexts& texts, qint16 recordCount, double storedAuxDate)
 {
     const QString yen = QStringLiteral("円");
     const QString items = QStringLiteral("個");
@@ -100,7 +110,7 @@ Result<Booking> book(const EntryTexts& texts, qint16 recordCount)
         return stock.status();
     b.stock = *stock;
 
-    const std::optional<double> auxDate = entryDate(texts.auxDate);
+    const std::optional<double> auxDate = hiddenDate(texts.auxDate, storedAuxDate);
     if (!auxDate)
         return Status::failure(
             QStringLiteral("非表示の補助日付が日付ではありません。レコードを開き直してから書き込んでください。"));
@@ -142,7 +152,7 @@ Result<Booking> book(const EntryTexts& texts, qint16 recordCount)
 
 Result<WriteOutcome> bookAndStore(const EntryTexts& texts, Catalogue& catalogue)
 {
-    const Result<Booking> booked = book(texts, catalogue.recordCount());
+    const Result<Booking> booked = book(texts, catalogue.recordCount(), catalogue.recordBuffer().auxDate);
     if (!booked)
         return booked.status();
     const Booking& b = *booked;
@@ -182,12 +192,10 @@ Result<WriteOutcome> bookAndStore(const EntryTexts& texts, Catalogue& catalogue)
         outcome.recordNo = b.target;
     }
 
-    // The record box now names the record just written, whether it kept its text or got the appended number.
-    const Status reread = catalogue.readRecord(outcome.recordNo);
-    if (!reread)
-        return Status::failure(
-            QStringLiteral("レコード%1は書き込みましたが、読み直せませんでした。").arg(outcome.recordNo) +
-            reread.message());
+    // The record box now names the record just written, whether it kept its text or got the appended number. The
+    // write has happened, so it is reported as done even if the read back fails: the record is then what was written.
+    if (!catalogue.readRecord(outcome.recordNo))
+        buffer = ProductRecord::fromBytes(buffer.toBytes().constData());
     outcome.stored = catalogue.recordBuffer();
     outcome.shown = recordTexts(outcome.stored, recordBox, ShowVariant::Written);
     return outcome;

@@ -24,6 +24,14 @@ Status cannotRead(const QString& path)
     return Status::failure(QStringLiteral("ファイル「%1」を読み込めませんでした。").arg(shownName(path)));
 }
 
+// A zero byte would become a zero character, which no field can store (it ends a field on reading); what the screen
+// shows of a line is then what a write keeps of it.
+QString decodeLine(QByteArray bytes)
+{
+    bytes.replace('\0', QByteArray());
+    return cp932::decode(bytes);
+}
+
 } // namespace
 
 Status ensureExists(const QString& path)
@@ -55,12 +63,12 @@ Result<QStringList> readLines(const QString& path)
             ++i;
             continue;
         }
-        lines.append(cp932::decode(bytes.mid(start, i - start)));
+        lines.append(decodeLine(bytes.mid(start, i - start)));
         i += (c == '\r' && i + 1 < bytes.size() && bytes.at(i + 1) == '\n') ? 2 : 1;
         start = i;
     }
     if (start < bytes.size())
-        lines.append(cp932::decode(bytes.mid(start)));
+        lines.append(decodeLine(bytes.mid(start)));
     return lines;
 }
 
@@ -70,6 +78,7 @@ Status appendLine(const QString& path, const QString& line)
 
     // Unbuffered, so the one write below is the whole append and its count tells whether all of it reached the file.
     QFile file(path);
+    const bool existed = QFileInfo::exists(path);
     if (!file.open(QIODevice::Append | QIODevice::Unbuffered))
         return cannotOpen(path);
     const qint64 oldSize = file.size();
@@ -77,9 +86,12 @@ Status appendLine(const QString& path, const QString& line)
         file.close();
         return {};
     }
-    // A partial line would join the next one; cut the file back to what it was.
+    // A partial line would join the next one; cut the file back to what it was, or take away the file this append
+    // created, so that the folder is left as it was.
     file.resize(oldSize);
     file.close();
+    if (!existed)
+        QFile::remove(path);
     return Status::failure(
         QStringLiteral(
             "ファイル「%1」に書き込めませんでした。ディスクの空きが足りないか、書き込みが許可されていません。")

@@ -10,9 +10,11 @@ namespace textfile {
 
 // Opens for appending and closes at once: a missing file is created empty, an existing one left untouched.
 Status ensureExists(const QString& path);
-// Every line without its end; a line ends at CR or CR LF, a last line without its end counts too.
+// Every line without its end; a line ends at CR or CR LF, a last line without its end counts too. Zero bytes are
+// left out.
 Result<QStringList> readLines(const QString& path);
-// Appends the text and CR LF. A failed append leaves the file at its old length.
+// Appends the text and CR LF. A failed append leaves the file at its old length, or removes it when the append
+// created it.
 Status appendLine(const QString& path, const QString& line);
 // Whether a plain file of exactly that name is present.
 bool fileExists(const QString& path);

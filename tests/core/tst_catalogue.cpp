@@ -63,28 +63,6 @@ std::pair<int, QString ProductRecord::*> fieldPlace(Field field)
     return {90, &ProductRecord::cheapestStore};
 }
 
-// Lowers the file size limit of this process for one scope; a write beyond it then fails with EFBIG, even as root.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(qint64 limit)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit lowered = m_old;
-        lowered.rlim_cur = static_cast<rlim_t>(limit);
-        setrlimit(RLIMIT_FSIZE, &lowered);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-
-private:
-    rlimit m_old{};
-    void (*m_oldHandler)(int) = nullptr;
-};
-
 } // namespace
 
 class TestCatalogue : public QObject {

@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <bit>
+#include <limits>
 #include <QTest>
 
 // Readable failures: every field, texts quoted so their filling spaces show.
@@ -141,6 +143,9 @@ private Q_SLOTS:
     void writeEntry_secondWrite_addsNothing();
     void writeEntry_keepsTodaySlotsOfLastRead();
     void writeEntry_afterClear_blanksRecord();
+    void writeEntry_unshowableHiddenDate_keepsItsBytes_data();
+    void writeEntry_unshowableHiddenDate_keepsItsBytes();
+    void writeEntry_zeroCharacters_readBackAsStored();
     void writeEntry_failure_keepsFileAndBuffer_data();
     void writeEntry_failure_keepsFileAndBuffer();
 
@@ -686,6 +691,60 @@ void TestEntry::clearEntry_emptiesTextsAndZeroesNumbers()
     QCOMPARE(cleared, expected);
     QVERIFY(cleared.category.isEmpty() && cleared.maker.isEmpty() && cleared.productName.isEmpty() &&
             cleared.store.isEmpty());
+}
+
+void TestEntry::writeEntry_unshowableHiddenDate_keepsItsBytes_data()
+{
+    QTest::addColumn<quint64>("bits");
+    QTest::newRow("NaN with a payload") << quint64(0x7FF8'0000'DEAD'BEEFULL);
+    QTest::newRow("+Inf") << std::bit_cast<quint64>(std::numeric_limits<double>::infinity());
+    QTest::newRow("-Inf") << std::bit_cast<quint64>(-std::numeric_limits<double>::infinity());
+    QTest::newRow("year 10000") << std::bit_cast<quint64>(dateValue(QDate(10000, 1, 1)));
+    QTest::newRow("before year 1") << std::bit_cast<quint64>(-1e9);
+    // Shown to the second, stored to a fraction of one.
+    QTest::newRow("fraction of a second") << std::bit_cast<quint64>(apr1() + 0.3 / 86400);
+}
+
+void TestEntry::writeEntry_unshowableHiddenDate_keepsItsBytes()
+{
+    QFETCH(quint64, bits);
+    QList<ProductRecord> records = threeRecords();
+    records[1].auxDate = std::bit_cast<double>(bits);
+    writeFileBytes(m_path, catalogueBytes(records));
+    const QByteArray hiddenBefore = fileBytes(m_path).mid(140 + 116, 8);
+
+    Catalogue catalogue(m_dir->path());
+    const EntryTexts texts = purchase(catalogue, QStringLiteral("2"), QStringLiteral("120"));
+    const Result<WriteOutcome> outcome = writeEntry(texts, catalogue);
+    QVERIFY2(outcome.ok(), qPrintable(outcome.message()));
+
+    const QByteArray file = fileBytes(m_path);
+    QCOMPARE(file.mid(140 + 116, 8), hiddenBefore);
+    QCOMPARE(outcome->stored.stock, qint16(4));
+    QCOMPARE(outcome->stored.totalCount, qint16(5));
+    QCOMPARE(outcome->stored.totalAmount, qint16(540));
+    QCOMPARE(outcome->stored.averagePrice, qint16(108));
+}
+
+void TestEntry::writeEntry_zeroCharacters_readBackAsStored()
+{
+    writeFileBytes(m_path, catalogueBytes(threeRecords()));
+    Catalogue catalogue(m_dir->path());
+    EntryTexts texts = purchase(catalogue, QStringLiteral("1"), QStringLiteral("100"));
+    const QChar zero(u'\0');
+    texts.category = QStringLiteral("食") + zero + QStringLiteral("品");
+    texts.maker = QString(zero) + QStringLiteral("明治");
+    texts.productName = QStringLiteral("牛乳") + zero + QStringLiteral("1L");
+    texts.store = QStringLiteral("駅前") + zero;
+
+    const Result<WriteOutcome> outcome = writeEntry(texts, catalogue);
+    QVERIFY2(outcome.ok(), qPrintable(outcome.message()));
+    const QByteArray record = fileBytes(m_path).mid(140, 140);
+    QVERIFY(!record.left(110).contains('\0'));
+    QCOMPARE(ProductRecord::fromBytes(record.constData()), outcome->stored);
+    QCOMPARE(outcome->stored.productName, padded(QStringLiteral("牛乳1L"), 48));
+    QCOMPARE(outcome->stored.category, padded(QStringLiteral("食品"), 8));
+    QCOMPARE(outcome->shown.maker, outcome->stored.maker);
 }
 
 QTEST_GUILESS_MAIN(TestEntry)

@@ -10,6 +10,9 @@
 #include <QString>
 #include <QTest>
 
+#include <csignal>
+#include <sys/resource.h>
+
 // File fixtures shared by the tests. A failed write fails the running test; callers that must not go on after it
 // check QTest::currentTestFailed().
 
@@ -47,3 +50,28 @@ inline void writeCatalogue(const QString& dir, const QList<ProductRecord>& recor
 {
     writeFileBytes(cataloguePath(dir), catalogueBytes(records));
 }
+
+// Lowers the file size limit of this process for one scope; a write beyond it then fails with EFBIG, even as root,
+// as on a full disk.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(qint64 limit)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit lowered = m_old;
+        lowered.rlim_cur = static_cast<rlim_t>(limit);
+        setrlimit(RLIMIT_FSIZE, &lowered);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit m_old{};
+    void (*m_oldHandler)(int) = nullptr;
+};

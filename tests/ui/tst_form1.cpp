@@ -20,6 +20,7 @@
 #include <QTest>
 #include <QTimer>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -763,33 +764,64 @@ void TestForm1::consumeOnNonNumber_showsMessageAndKeepsState()
 void TestForm1::failedWrite_keepsFileBoxesAndState_data()
 {
     QTest::addColumn<bool>("consumeFirst");
+    QTest::addColumn<bool>("fullDisk");
     QTest::addColumn<Form1::ButtonState>("state");
-    QTest::newRow("opened") << false << Form1::ButtonState::Unwritten;
-    QTest::newRow("consumed") << true << Form1::ButtonState::Consumed;
+    QTest::addColumn<QString>("reason");
+    const QString limit = QStringLiteral("累計金額が32767円を超えるため書き込めません。");
+    QTest::newRow("limit, opened") << false << false << Form1::ButtonState::Unwritten << limit;
+    QTest::newRow("limit, consumed") << true << false << Form1::ButtonState::Consumed << limit;
+    QTest::newRow("full disk, opened") << false << true << Form1::ButtonState::Unwritten << QString();
+    QTest::newRow("full disk, consumed") << true << true << Form1::ButtonState::Consumed << QString();
 }
 
 void TestForm1::failedWrite_keepsFileBoxesAndState()
 {
     QFETCH(bool, consumeFirst);
+    QFETCH(bool, fullDisk);
     QFETCH(Form1::ButtonState, state);
+    QFETCH(QString, reason);
 
     Screens s;
     Form1* entry = s.open("3");
     QVERIFY(entry);
     if (consumeFirst)
         click(entry, "Command4");
-    type(entry, "Text11", "32700");
+    if (fullDisk) {
+        // A new product past the end: the append meets the full disk.
+        type(entry, "Text1", "9");
+    } else {
+        type(entry, "Text11", "32700");
+    }
     type(entry, "Combo3", "1");
     type(entry, "Text10", "100");
     const QStringList before = boxTexts(entry);
     const QByteArray file = s.catalogueFileBytes();
 
-    click(entry, "Command6");
-    QCOMPARE(s.boxes.shown, QStringList({QStringLiteral("累計金額が32767円を超えるため書き込めません。")}));
+    {
+        std::optional<FileSizeLimit> full;
+        if (fullDisk)
+            full.emplace(file.size());
+        click(entry, "Command6");
+    }
+    QCOMPARE(s.boxes.shown.size(), 1);
+    const QString nothingWritten = QStringLiteral("\n何も書き込んでいません。「一覧」で一覧に戻れます。");
+    QVERIFY2(s.boxes.shown.first().endsWith(nothingWritten), qPrintable(s.boxes.shown.first()));
+    if (!reason.isEmpty())
+        QCOMPARE(s.boxes.shown.first(), reason + nothingWritten);
     QCOMPARE(s.catalogueFileBytes(), file);
     QCOMPARE(boxTexts(entry), before);
     QCOMPARE(entry->buttonState(), state);
-    QVERIFY(!button(entry, "Command7")->isEnabled());
+    // The steps stay as the state has them; the way back opens, so a catalogue that cannot be written never keeps
+    // the user here.
+    QCOMPARE(button(entry, "Command1")->isEnabled(), !consumeFirst);
+    QCOMPARE(backgroundColour(button(entry, "Command6")), kGreen);
+    QVERIFY(button(entry, "Command7")->isEnabled());
+
+    click(entry, "Command7");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!s.entry);
+    QVERIFY(s.list->isVisible());
+    QCOMPARE(s.catalogueFileBytes(), file);
 }
 
 QTEST_MAIN(TestForm1)

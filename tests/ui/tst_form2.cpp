@@ -107,6 +107,8 @@ private Q_SLOTS:
     void remainingCounts_blackUntilReturnRefresh();
     void returnRefresh_leavesAveragesAlone();
     void unreadableCatalogue_reportsOnceAndShowsEmptyRows();
+    void markupNames_showAsStored_data();
+    void markupNames_showAsStored();
 
     void title_loadPrefixThenTickPrefix();
     void tickTitle_blinksColumnHeadsTogether();
@@ -563,6 +565,32 @@ void TestForm2::exit_deletesShoppingList()
     QVERIFY(!QFile::exists(list));
     QCOMPARE(screen.boxes.shown, QStringList());
     QVERIFY(screen.form.close());
+}
+
+void TestForm2::markupNames_showAsStored_data()
+{
+    QTest::addColumn<QString>("name");
+    // Read as markup, the first would read the device until memory runs out.
+    QTest::newRow("image of a device") << QStringLiteral("<img src=/dev/zero>");
+    QTest::newRow("bold") << QStringLiteral("<b>太字</b>名");
+    QTest::newRow("entity") << QStringLiteral("&amp;");
+}
+
+void TestForm2::markupNames_showAsStored()
+{
+    QFETCH(QString, name);
+    Screen s;
+    ProductRecord record = product(1);
+    record.productName = name;
+    writeCatalogue(s.dir.path(), {record});
+    s.show();
+
+    QLabel* label = s.label(1);
+    QCOMPARE(label->text(), storedName(record));
+    QCOMPARE(label->textFormat(), Qt::PlainText);
+    // Drawn as it stands: no image is loaded and no tag is taken away.
+    QVERIFY(!label->grab().isNull());
+    QVERIFY(label->sizeHint().width() < 1000);
 }
 
 QTEST_MAIN(TestForm2)

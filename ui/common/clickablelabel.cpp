@@ -3,6 +3,17 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+ClickableLabel::ClickableLabel(QWidget* parent, Qt::WindowFlags flags) : QLabel(parent, flags)
+{
+    setTextFormat(Qt::PlainText);
+}
+
+ClickableLabel::ClickableLabel(const QString& text, QWidget* parent, Qt::WindowFlags flags)
+    : ClickableLabel(parent, flags)
+{
+    setText(text);
+}
+
 void ClickableLabel::mouseReleaseEvent(QMouseEvent* event)
 {
     QLabel::mouseReleaseEvent(event);

@@ -7,7 +7,9 @@
 class ClickableLabel : public QLabel {
     Q_OBJECT
 public:
-    using QLabel::QLabel;
+    // Plain text from the start: a label showing a product name must never read it as markup.
+    explicit ClickableLabel(QWidget* parent = nullptr, Qt::WindowFlags flags = {});
+    explicit ClickableLabel(const QString& text, QWidget* parent = nullptr, Qt::WindowFlags flags = {});
 
 Q_SIGNALS:
     void clicked();

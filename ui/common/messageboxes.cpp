@@ -12,6 +12,8 @@ QMessageBox::StandardButton ask(const QString& text, QMessageBox::StandardButton
 {
     QMessageBox box(QMessageBox::NoIcon, QString::fromUtf16(kProgramTitle), text, buttons,
                     QApplication::activeWindow());
+    // Messages carry names from files and boxes: never markup.
+    box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(QMessageBox::Ok);
     // Plain buttons, as the system's own message boxes have.
     for (QAbstractButton* button : box.buttons())

@@ -299,7 +299,11 @@ void Form1::writeEntry()
 {
     const Result<WriteOutcome> outcome = ::writeEntry(texts(), m_catalogue);
     if (!outcome) {
-        m_boxes.inform(outcome.message());
+        // Nothing was stored and no box changes, but the way back must open all the same: with a catalogue that can
+        // never be written the user would otherwise be kept on this screen for good.
+        m_ui->Command7->setEnabled(true);
+        setBackgroundColour(m_ui->Command6, kButtonGreen);
+        m_boxes.inform(outcome.message() + QStringLiteral("\n何も書き込んでいません。「一覧」で一覧に戻れます。"));
         return;
     }
     setTexts(outcome->shown);

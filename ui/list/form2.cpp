@@ -111,6 +111,9 @@ void Form2::setUpLook()
     setFont(screenFont(11.25, true));
     setBackgroundColour(this, QColor::fromRgb(kDarkGrey));
 
+    // Names come from the catalogue file, which may be anyone's: no label of this screen reads markup.
+    for (QLabel* label : findChildren<QLabel*>())
+        label->setTextFormat(Qt::PlainText);
     for (const ControlLook& look : kLooks)
         applyLook(findChild<QWidget*>(look.name), look.pointSize, look.bold, look.background, look.text);
     for (QLabel* label : {m_ui->Label31, static_cast<QLabel*>(m_ui->Label33), m_ui->Label41})
