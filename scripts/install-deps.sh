@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
     build-essential cmake pkg-config
-    qt6-base-dev qt6-base-dev-tools qt6-webengine-dev qt6-translations-l10n
+    qt6-base-dev qt6-base-dev-tools qt6-webengine-dev qt6-translations-l10n libqt6svg6
     qt6-qpa-plugins
     libicu-dev libfontconfig-dev libbenchmark-dev
     fonts-ipafont-gothic fonts-noto-cjk
