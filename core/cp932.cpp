@@ -216,6 +216,35 @@ QByteArray encode(const QString& text)
     return bytes;
 }
 
+bool canEncode(const QString& text)
+{
+    if (isAscii(text))
+        return true;
+    QString withoutZeros = text;
+    withoutZeros.remove(QChar(u'\0'));
+    return decode(encode(withoutZeros)) == withoutZeros;
+}
+
+QString lostCharacters(const QString& text)
+{
+    if (canEncode(text))
+        return QString();
+    // Code page 932 converts character by character, so each one can be tried alone.
+    QString lost;
+    qsizetype i = 0;
+    while (i < text.size()) {
+        const qsizetype length =
+            text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate() ? 2 : 1;
+        const QString character = text.mid(i, length);
+        i += length;
+        if (character.at(0).isNull() || lost.contains(character))
+            continue;
+        if (decode(encode(character)) != character)
+            lost += character;
+    }
+    return lost;
+}
+
 QByteArray encodeFixed(const QString& text, int width)
 {
     if (width <= 0)

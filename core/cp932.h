@@ -13,6 +13,13 @@ namespace cp932 {
 // Never fails: a byte sequence code page 932 does not define reads as U+FFFD.
 [[nodiscard]] QString decode(const QByteArray& bytes);
 
+// Whether every character of the text reads back as itself from its code page 932 bytes.
+[[nodiscard]] bool canEncode(const QString& text);
+
+// The characters that would not read back as themselves (an emoji, é), each once, in the order they first occur.
+// Empty when canEncode holds. U+0000, which encode leaves out on purpose, is not counted.
+[[nodiscard]] QString lostCharacters(const QString& text);
+
 // Exactly `width` bytes: the encoded text cut at a character boundary and filled up with spaces (0x20). A double-byte
 // character that would be split by the cut is dropped whole and its place filled with a space, so the field never
 // ends in a lone lead byte.

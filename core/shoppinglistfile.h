@@ -1,27 +1,10 @@
 #pragma once
 
-#include "result.h"
+#include "linefile.h"
 
-#include <QString>
-#include <QStringList>
-
-inline constexpr char16_t kShoppingListFileName[] = u"買い物";
-
-// The day's shopping list: lines are only appended; the whole file is deleted by the clear command and at exit.
-class ShoppingListFile {
+// The day's shopping list file "買い物": lines are only appended; the whole file is deleted by the clear command and
+// at exit. Its rules (the lines, the budget) are in shoppinglist.h.
+class ShoppingListFile : public LineFile {
 public:
-    explicit ShoppingListFile(const QString& workDir);
-
-    Status appendLine(const QString& line) const;
-    Result<QStringList> readLines() const;
-    bool fileExists() const;
-    Status removeFile() const;
-
-    // " 残り" count "  " " 平均価格" average "  " name
-    [[nodiscard]] static QString productLine(const QString& remaining, const QString& average, const QString& name);
-
-    QString filePath() const { return m_path; }
-
-private:
-    QString m_path;
+    explicit ShoppingListFile(const QString& workDir) : LineFile(shoppingList(workDir)) {}
 };

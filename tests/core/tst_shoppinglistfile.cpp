@@ -1,3 +1,4 @@
+#include "shoppinglist.h"
 #include "shoppinglistfile.h"
 
 #include <QDir>
@@ -38,7 +39,7 @@ void TestShoppingListFile::productLine_joinsPiecesWithFixedSpaces()
     QFETCH(QString, average);
     QFETCH(QString, name);
     QFETCH(QString, line);
-    QCOMPARE(ShoppingListFile::productLine(remaining, average, name), line);
+    QCOMPARE(ShoppingList::productLine(remaining, average, name), line);
 }
 
 void TestShoppingListFile::appendLine_writesFileNamedKaimono()
@@ -46,7 +47,7 @@ void TestShoppingListFile::appendLine_writesFileNamedKaimono()
     QTemporaryDir dir;
     const ShoppingListFile list(dir.path());
     QCOMPARE(list.filePath(), QDir(dir.path()).filePath(u"買い物"_qs));
-    QVERIFY(list.appendLine(ShoppingListFile::productLine("1", "2", u"牛乳"_qs)).ok());
+    QVERIFY(list.appendLine(ShoppingList::productLine("1", "2", u"牛乳"_qs)).ok());
     QVERIFY(list.appendLine(u"今日は水曜日です"_qs).ok());
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{u"買い物"_qs});
     const Result<QStringList> lines = list.readLines();

@@ -1,0 +1,45 @@
+#include "erase.h"
+
+#include "catalogue.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+// Only a plain file is erased: a folder that happens to carry the name is not this program's data.
+bool eraseFile(const QString& path)
+{
+    if (!QFileInfo(path).isFile())
+        return false;
+    if (QFile::moveToTrash(path))
+        return true;
+    return QFile::remove(path);
+}
+
+} // namespace
+
+std::optional<QString> eraseNameList(const LineFile& list, bool confirmed)
+{
+    if (!confirmed)
+        return std::nullopt;
+    if (!list.fileExists())
+        return QStringLiteral("すでにファイルは消去されています！");
+    if (!eraseFile(list.filePath()) || list.fileExists())
+        return QStringLiteral("ファイル「%1」を消去できませんでした。フォルダーへの書き込みが許可されていないか、"
+                              "ファイルが使用中です。")
+            .arg(list.fileName());
+    return QStringLiteral("ファイルを消去しました！");
+}
+
+void eraseAllData(const QString& workDir, bool confirmed)
+{
+    if (!confirmed)
+        return;
+    const QDir dir(workDir);
+    // Each step on its own: a failure of one does not stop the next.
+    (void)eraseFile(LineFile::categories(workDir).filePath());
+    (void)eraseFile(LineFile::stores(workDir).filePath());
+    (void)eraseFile(dir.filePath(QString::fromUtf16(kCatalogueFileName)));
+}

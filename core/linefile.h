@@ -1,0 +1,52 @@
+#pragma once
+
+#include "result.h"
+
+#include <QString>
+#include <QStringList>
+
+inline constexpr char16_t kCategoryListFileName[] = u"分類";
+inline constexpr char16_t kStoreListFileName[] = u"店名";
+inline constexpr char16_t kShoppingListFileName[] = u"買い物";
+
+// One text file of the working directory in code page 932 with CR LF: the name lists, the day's shopping list and
+// the weekday notes. It holds only the path; every operation opens and closes the file within itself.
+class LineFile {
+public:
+    LineFile(const QString& workDir, const QString& fileName);
+
+    static LineFile categories(const QString& workDir);
+    static LineFile stores(const QString& workDir);
+    static LineFile shoppingList(const QString& workDir);
+    // weekday as QDate::dayOfWeek gives it: 1 is Monday, 7 is Sunday.
+    static LineFile weekdayNote(const QString& workDir, int weekday);
+
+    // Opens for appending and closes at once: a missing file is created empty, an existing one left untouched.
+    Status ensureExists() const;
+    // Every line without its end; a line ends at CR LF, CR or LF, and a last line without its end counts too.
+    Result<QStringList> readLines() const;
+    // The text and CR LF. A failed append leaves the file at its old length, or removes it when the append created it.
+    Status appendLine(const QString& line) const;
+    // Each text and CR LF, in one opening and all or nothing, as appendLine. No lines: the file is not touched.
+    Status appendLines(const QStringList& lines) const;
+    // Whether a plain file of exactly that name is present.
+    bool fileExists() const;
+    // Deletes the file; fails when it is missing or cannot be deleted.
+    Status removeFile() const;
+
+    // The whole content, its line ends read as "\n". Zero bytes are left out.
+    Result<QString> readText() const;
+    // Replaces the whole content: lines separated by CR LF, no end after the last. The new content is written beside
+    // the file and takes its place only once complete, so a failure leaves the old file byte for byte.
+    Status writeText(const QString& text) const;
+
+    // The names the name lists use.
+    Result<QStringList> readNames() const { return readLines(); }
+    Status appendName(const QString& name) const { return appendLine(name); }
+
+    const QString& filePath() const { return m_path; }
+    QString fileName() const;
+
+private:
+    QString m_path;
+};

@@ -1,0 +1,95 @@
+#include "shoppinglist.h"
+
+#include "conversions.h"
+
+#include <cmath>
+#include <limits>
+#include <optional>
+
+namespace {
+
+QString tooLarge()
+{
+    return QStringLiteral("お買い物予算の合計が大きすぎて計算できません。買い物リストをクリアしてから続けてください。");
+}
+
+// The budget caption is written as a whole number and read back exactly; any other text counts as its leading
+// number, rounded half to even as every whole number of the program is.
+std::optional<qint64> wholeNumber(const QString& text)
+{
+    bool exact = false;
+    const qint64 value = text.trimmed().toLongLong(&exact);
+    if (exact)
+        return value;
+    const double number = std::nearbyint(leadingNumber(text));
+    // 2^63 is the first double beyond the range; every double below it converts exactly.
+    constexpr double limit = 9223372036854775808.0;
+    if (!std::isfinite(number) || number >= limit || number < -limit)
+        return std::nullopt;
+    return qint64(number);
+}
+
+} // namespace
+
+QString ShoppingList::productLine(const QString& remaining, const QString& average, const QString& name)
+{
+    return QStringLiteral(" 残り") + remaining + QStringLiteral("  ") + QStringLiteral(" 平均価格") + average +
+           QStringLiteral("  ") + name;
+}
+
+QString ShoppingList::budgetLine(const QString& budgetCaption)
+{
+    return QStringLiteral(" 今日のお買い物予算の目安 約\u3000") + budgetCaption + QStringLiteral(" 円です");
+}
+
+QStringList ShoppingList::budgetBlock(const QString& budgetCaption)
+{
+    return {QStringLiteral(" "), QStringLiteral(" "), budgetLine(budgetCaption)};
+}
+
+QString ShoppingList::emptyBudget()
+{
+    return intText(0);
+}
+
+Result<QString> ShoppingList::addToBudget(const QString& budgetCaption, const QString& averageText)
+{
+    const std::optional<qint64> budget = wholeNumber(budgetCaption);
+    const std::optional<qint64> average = wholeNumber(averageText);
+    qint64 sum = 0;
+    if (!budget || !average || qAddOverflow(*budget, *average, &sum))
+        return Result<QString>::failure(tooLarge());
+    return intText(sum);
+}
+
+Result<QString> ShoppingList::addProduct(const QString& budgetCaption, const QString& remaining,
+                                         const QString& average, const QString& name) const
+{
+    const Result<QString> budget = addToBudget(budgetCaption, average);
+    if (!budget)
+        return budget;
+    if (const Status appended = m_file.appendLine(productLine(remaining, average, name)); !appended)
+        return appended;
+    return budget;
+}
+
+Status ShoppingList::addDayLine(const QString& dayCaption) const
+{
+    return m_file.appendLine(dayCaption);
+}
+
+Status ShoppingList::appendBudgetBlock(const QString& budgetCaption) const
+{
+    if (!m_file.fileExists())
+        return Status::failure(QStringLiteral("データがありません"));
+    return m_file.appendLines(budgetBlock(budgetCaption));
+}
+
+Result<QString> ShoppingList::clear() const
+{
+    if (!m_file.fileExists())
+        return QStringLiteral("すでにファイルは消去されています！");
+    if (const Status removed = m_file.removeFile(); !removed)
+        return removed;
+    return QStringLiteral("クリアしました！");
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "linefile.h"
+#include "result.h"
+
+#include <QString>
+#include <QStringList>
+
+// The rules of the day's shopping list: the lines it is made of and the budget estimate, whose only store is the
+// caption of the budget label (Label37). The operations take that caption and give the new one, so a screen only
+// copies texts.
+class ShoppingList {
+public:
+    explicit ShoppingList(const QString& workDir) : m_file(LineFile::shoppingList(workDir)) {}
+
+    // " 残り" remaining "  " " 平均価格" average "  " name, every piece as it stands (the name's trailing blanks too).
+    [[nodiscard]] static QString productLine(const QString& remaining, const QString& average, const QString& name);
+    // " 今日のお買い物予算の目安 約　" caption " 円です" (an ideographic space after 約).
+    [[nodiscard]] static QString budgetLine(const QString& budgetCaption);
+    // Two lines of one space, then the budget line.
+    [[nodiscard]] static QStringList budgetBlock(const QString& budgetCaption);
+    // The caption of an empty budget: "0".
+    [[nodiscard]] static QString emptyBudget();
+    // The caption after adding the average: both read as whole numbers (a text without a leading number counts 0),
+    // summed in 64 bits. Fails, with a message, when the sum or either number lies outside 64 bits.
+    [[nodiscard]] static Result<QString> addToBudget(const QString& budgetCaption, const QString& averageText);
+
+    // Appends the product line and gives the new budget caption. A sum that cannot be kept is refused before the
+    // file is touched, so the list and the budget never disagree.
+    [[nodiscard]] Result<QString> addProduct(const QString& budgetCaption, const QString& remaining,
+                                             const QString& average, const QString& name) const;
+    // Appends the day caption as it stands.
+    [[nodiscard]] Status addDayLine(const QString& dayCaption) const;
+    // Appends the budget block in one opening. Fails with "データがありません" when there is no list file, which is
+    // then not created.
+    [[nodiscard]] Status appendBudgetBlock(const QString& budgetCaption) const;
+    // The file's lines, for the list box.
+    [[nodiscard]] Result<QStringList> lines() const { return m_file.readLines(); }
+    // Deletes the file. Gives the message to show: "クリアしました！", or "すでにファイルは消去されています！" when
+    // there was none; fails, with a message, when the file stays.
+    [[nodiscard]] Result<QString> clear() const;
+
+    const LineFile& file() const { return m_file; }
+
+private:
+    LineFile m_file;
+};

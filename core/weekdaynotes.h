@@ -1,0 +1,29 @@
+#pragma once
+
+#include "linefile.h"
+#include "result.h"
+
+#include <QDate>
+#include <QString>
+
+#include <optional>
+
+// The seven weekday notes: plain text in code page 932 with CR LF, whatever their extension says.
+using WeekdayNoteFile = LineFile;
+
+// Weekdays count as QDate::dayOfWeek does, and every loop over them runs in this order: Monday first, Sunday last.
+inline constexpr int kMonday = 1;
+inline constexpr int kSunday = 7;
+
+// "月曜日" … "日曜日", in Japanese whatever the locale: the notes are found by these names.
+[[nodiscard]] QString weekdayName(int weekday);
+[[nodiscard]] QString weekdayName(const QDate& date);
+// "getu.rtf", "kaa.rtf", "sui.rtf", "moku.rtf", "kin.rtf", "do.rtf", "niti.rtf".
+[[nodiscard]] QString weekdayNoteFileName(int weekday);
+// The first weekday, in order, whose name equals the text exactly; none for any other text.
+[[nodiscard]] std::optional<int> weekdayOfName(const QString& name);
+// "本日　　" name "  のお買得情報です": two ideographic spaces after 本日, two half-width spaces before の.
+[[nodiscard]] QString todaysNotesHeading(const QString& weekdayName);
+
+// ensureExists for the seven notes in order. All seven are tried; the first failure is reported.
+Status ensureWeekdayNotesExist(const QString& workDir);
