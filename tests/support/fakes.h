@@ -2,6 +2,7 @@
 
 #include "clock.h"
 #include "messageboxes.h"
+#include "printer.h"
 
 #include <QDateTime>
 #include <QList>
@@ -28,4 +29,29 @@ public:
     explicit FakeClock(QDateTime at = QDateTime(QDate(2003, 11, 5), QTime(9, 7))) : time(std::move(at)) {}
     QDateTime now() const override { return time; }
     QDateTime time;
+};
+
+// Answers the print dialog with a settable value and records each printed document's lines.
+class FakePrinter final : public Printer {
+public:
+    bool confirmPrinter() override
+    {
+        ++confirmations;
+        return confirmAnswer;
+    }
+    Status print(const QStringList& lines) override
+    {
+        if (!failure.isEmpty())
+            return Status::failure(failure);
+        printed << lines;
+        return {};
+    }
+
+    // When not empty, every print fails with this message and records nothing.
+    void failWith(const QString& message) { failure = message; }
+
+    bool confirmAnswer = true;
+    int confirmations = 0;
+    QString failure;
+    QList<QStringList> printed;
 };
