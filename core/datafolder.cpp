@@ -1,0 +1,55 @@
+#include "datafolder.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+namespace {
+
+QString shown(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+// Permission bits do not tell about read-only mounts or access lists: only a file actually made there does.
+bool canWriteIn(const QString& folder)
+{
+    QTemporaryFile probe(QDir(folder).filePath(QStringLiteral(".kaimonocho-XXXXXX")));
+    return probe.open();
+}
+
+} // namespace
+
+Result<QString> dataFolder(const DataFolderChoice& choice, const QString& workingDirectory,
+                           const QString& appDataLocation)
+{
+    QString folder = workingDirectory;
+    if (!choice.namedFolder.isEmpty()) {
+        folder = QDir(workingDirectory).absoluteFilePath(choice.namedFolder);
+    } else if (choice.userDataFolder) {
+        if (appDataLocation.isEmpty()) {
+            return Result<QString>::failure(QStringLiteral("データを置くユーザーのフォルダーが分かりません。\n"
+                                                           "ホームフォルダーの設定を確かめてください。"));
+        }
+        folder = appDataLocation;
+    }
+    folder = QDir::cleanPath(QDir(workingDirectory).absoluteFilePath(folder));
+
+    const QFileInfo info(folder);
+    if (info.exists() && !info.isDir()) {
+        return Result<QString>::failure(
+            QStringLiteral("「%1」はフォルダーではありません。\nデータを置くフォルダーを指定してください。")
+                .arg(shown(folder)));
+    }
+    if (!info.exists() && !QDir().mkpath(folder)) {
+        return Result<QString>::failure(QStringLiteral("データを置くフォルダー「%1」を作れませんでした。\n"
+                                                       "別のフォルダーを指定するか、権限を確かめてください。")
+                                            .arg(shown(folder)));
+    }
+    if (!canWriteIn(folder)) {
+        return Result<QString>::failure(QStringLiteral("データを置くフォルダー「%1」に書き込めません。\n"
+                                                       "別のフォルダーを指定するか、権限を確かめてください。")
+                                            .arg(shown(folder)));
+    }
+    return folder;
+}

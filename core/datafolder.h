@@ -1,0 +1,19 @@
+#pragma once
+
+#include "result.h"
+
+#include <QString>
+
+// Where the program keeps its files, as the command line asks for it.
+struct DataFolderChoice {
+    // A folder named on the command line; it wins over everything else. Relative to the working directory.
+    QString namedFolder;
+    // Started from the desktop entry: the user's data folder instead of the working directory.
+    bool userDataFolder = false;
+};
+
+// The absolute folder to keep the files in: the named folder, else the user's data folder when asked for, else the
+// working directory. A missing folder is created (the user's data folder on the first start from the desktop). Fails
+// with a message in Japanese when the folder cannot be created, is not a folder, or cannot be written.
+[[nodiscard]] Result<QString> dataFolder(const DataFolderChoice& choice, const QString& workingDirectory,
+                                         const QString& appDataLocation);

@@ -1,0 +1,139 @@
+#include "datafolder.h"
+#include "testfiles.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// Paths in the tables are relative to a fresh temporary folder, written "<tmp>".
+QString resolved(QString path, const QString& tmp)
+{
+    return path.replace(QStringLiteral("<tmp>"), tmp);
+}
+
+} // namespace
+
+class TestDataFolder : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void dataFolder_choosesAndCreatesTheFolder_data();
+    void dataFolder_choosesAndCreatesTheFolder();
+    void dataFolder_unusableFolder_givesJapaneseMessage_data();
+    void dataFolder_unusableFolder_givesJapaneseMessage();
+    void dataFolder_existingFolder_keepsItsFilesAndLeavesNothingBehind();
+};
+
+void TestDataFolder::dataFolder_choosesAndCreatesTheFolder_data()
+{
+    QTest::addColumn<QString>("namedFolder");
+    QTest::addColumn<bool>("userDataFolder");
+    QTest::addColumn<QString>("workingDirectory");
+    QTest::addColumn<QString>("appDataLocation");
+    QTest::addColumn<QString>("expected");
+
+    const QString work = QStringLiteral("<tmp>/作業");
+    const QString appData = QStringLiteral("<tmp>/home/.local/share/かいもの帳");
+    QTest::newRow("from a terminal: the working directory") << QString() << false << work << appData << work;
+    QTest::newRow("from the desktop: the user's data folder, created on first start")
+        << QString() << true << work << appData << appData;
+    QTest::newRow("a relative folder on the command line, created")
+        << QStringLiteral("家計/2024") << false << work << appData << QStringLiteral("<tmp>/作業/家計/2024");
+    QTest::newRow("a named folder wins over the desktop option")
+        << QStringLiteral("<tmp>/別の場所") << true << work << appData << QStringLiteral("<tmp>/別の場所");
+    QTest::newRow("dots and doubled slashes are cleaned")
+        << QStringLiteral("./a//b/../c/") << false << work << appData << QStringLiteral("<tmp>/作業/a/c");
+    QTest::newRow("a folder named \"..\"")
+        << QStringLiteral("..") << false << work << appData << QStringLiteral("<tmp>");
+}
+
+void TestDataFolder::dataFolder_choosesAndCreatesTheFolder()
+{
+    QFETCH(const QString, namedFolder);
+    QFETCH(const bool, userDataFolder);
+    QFETCH(const QString, workingDirectory);
+    QFETCH(const QString, appDataLocation);
+    QFETCH(const QString, expected);
+    QTemporaryDir tmp;
+    QVERIFY(QDir().mkpath(resolved(workingDirectory, tmp.path())));
+
+    const Result<QString> folder =
+        dataFolder({resolved(namedFolder, tmp.path()), userDataFolder}, resolved(workingDirectory, tmp.path()),
+                   resolved(appDataLocation, tmp.path()));
+    QVERIFY2(folder.ok(), qPrintable(folder.message()));
+    QCOMPARE(*folder, resolved(expected, tmp.path()));
+    QVERIFY(QFileInfo(*folder).isDir());
+    QVERIFY(QFileInfo(*folder).isAbsolute());
+}
+
+void TestDataFolder::dataFolder_unusableFolder_givesJapaneseMessage_data()
+{
+    QTest::addColumn<QString>("namedFolder");
+    QTest::addColumn<bool>("userDataFolder");
+    QTest::addColumn<QString>("workingDirectory");
+    QTest::addColumn<QString>("appDataLocation");
+    QTest::addColumn<QString>("message");
+
+    const QString notAFolder =
+        QStringLiteral("「<tmp>/買い物」はフォルダーではありません。\nデータを置くフォルダーを指定してください。");
+    QTest::newRow("a file of that name") << QStringLiteral("買い物") << false << QStringLiteral("<tmp>") << QString()
+                                         << notAFolder;
+    QTest::newRow("the user's data folder is a file")
+        << QString() << true << QStringLiteral("<tmp>/作業") << QStringLiteral("<tmp>/買い物") << notAFolder;
+    QTest::newRow("below a file: cannot be created")
+        << QStringLiteral("買い物/中") << false << QStringLiteral("<tmp>") << QString()
+        << QStringLiteral("データを置くフォルダー「<tmp>/買い物/中」を作れませんでした。\n"
+                          "別のフォルダーを指定するか、権限を確かめてください。");
+    // Not writable even for root.
+    const QString notWritable = QStringLiteral("データを置くフォルダー「/proc」に書き込めません。\n"
+                                               "別のフォルダーを指定するか、権限を確かめてください。");
+    QTest::newRow("a named folder that cannot be written")
+        << QStringLiteral("/proc") << false << QStringLiteral("<tmp>") << QString() << notWritable;
+    QTest::newRow("a working directory that cannot be written")
+        << QString() << false << QStringLiteral("/proc") << QString() << notWritable;
+    QTest::newRow("no user data folder known")
+        << QString() << true << QStringLiteral("<tmp>") << QString()
+        << QStringLiteral(
+               "データを置くユーザーのフォルダーが分かりません。\nホームフォルダーの設定を確かめてください。");
+}
+
+void TestDataFolder::dataFolder_unusableFolder_givesJapaneseMessage()
+{
+    QFETCH(const QString, namedFolder);
+    QFETCH(const bool, userDataFolder);
+    QFETCH(const QString, workingDirectory);
+    QFETCH(const QString, appDataLocation);
+    QFETCH(const QString, message);
+    QTemporaryDir tmp;
+    QVERIFY(QDir(tmp.path()).mkdir(QStringLiteral("作業")));
+    writeFileBytes(QDir(tmp.path()).filePath(QStringLiteral("買い物")), QByteArrayLiteral(" 残り2\r\n"));
+
+    const Result<QString> folder =
+        dataFolder({resolved(namedFolder, tmp.path()), userDataFolder}, resolved(workingDirectory, tmp.path()),
+                   resolved(appDataLocation, tmp.path()));
+    QVERIFY(!folder.ok());
+    QCOMPARE(folder.message(), resolved(message, tmp.path()));
+    QCOMPARE(fileBytes(QDir(tmp.path()).filePath(QStringLiteral("買い物"))), QByteArrayLiteral(" 残り2\r\n"));
+}
+
+void TestDataFolder::dataFolder_existingFolder_keepsItsFilesAndLeavesNothingBehind()
+{
+    QTemporaryDir tmp;
+    const QString catalogue = QDir(tmp.path()).filePath(QStringLiteral("tovel.dt"));
+    writeFileBytes(catalogue, QByteArray(140, '\x20'));
+
+    const Result<QString> userFolder = dataFolder({QString(), true}, QStringLiteral("/"), tmp.path());
+    QVERIFY2(userFolder.ok(), qPrintable(userFolder.message()));
+    QCOMPARE(*userFolder, tmp.path());
+
+    // The write probe is gone again: the folder holds what it held.
+    QCOMPARE(QDir(tmp.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("tovel.dt")});
+    QCOMPARE(fileBytes(catalogue), QByteArray(140, '\x20'));
+}
+
+QTEST_GUILESS_MAIN(TestDataFolder)
+#include "tst_datafolder.moc"
