@@ -1,9 +1,10 @@
 #include "catalogue.h"
 #include "clock.h"
-#include "form1.h"
 #include "form2.h"
 #include "look.h"
 #include "messageboxes.h"
+#include "navigator.h"
+#include "printer.h"
 
 #include <QApplication>
 #include <QDir>
@@ -21,10 +22,9 @@ int main(int argc, char** argv)
     QtMessageBoxes boxes;
     SystemClock clock;
 
-    Form2 list(catalogue, boxes, clock, workDir);
-    QObject::connect(&list, &Form2::entryScreenRequested, &list, [&](const QString& recordNoText) {
-        openEntryScreen(list, catalogue, boxes, clock, workDir, recordNoText);
-    });
+    QtPrinter printer;
+    Form2 list(catalogue, boxes, clock, printer, workDir);
+    Navigator navigator(list, catalogue, boxes, clock, workDir);
     list.show();
     // Without a window manager the first window is not made active by itself.
     list.activateWindow();

@@ -5,6 +5,7 @@
 #include "form2.h"
 #include "look.h"
 #include "messageboxes.h"
+#include "printer.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -33,7 +34,8 @@ int main(int argc, char** argv)
     Catalogue catalogue(workDir.path());
     QtMessageBoxes boxes;
     SystemClock clock;
-    Form2 list(catalogue, boxes, clock, workDir.path());
+    QtPrinter printer;
+    Form2 list(catalogue, boxes, clock, printer, workDir.path());
     FirstPaintQuits quitter;
     list.installEventFilter(&quitter);
     list.show();

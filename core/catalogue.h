@@ -59,3 +59,18 @@ private:
     ProductRecord m_buffer;
     qint16 m_count = 0;
 };
+
+// The catalogue open for one user action: opened here and closed when the scope ends, on every path out of it.
+class CatalogueSession {
+public:
+    explicit CatalogueSession(Catalogue& catalogue) : m_catalogue(catalogue), m_opened(catalogue.openCatalogue()) {}
+    ~CatalogueSession() { m_catalogue.closeCatalogue(); }
+    CatalogueSession(const CatalogueSession&) = delete;
+    CatalogueSession& operator=(const CatalogueSession&) = delete;
+
+    const Status& opened() const { return m_opened; }
+
+private:
+    Catalogue& m_catalogue;
+    Status m_opened;
+};

@@ -260,13 +260,10 @@ Result<QString> stepForwardText(const QString& recordBoxText)
 
 Result<WriteOutcome> writeEntry(const EntryTexts& texts, Catalogue& catalogue)
 {
-    if (const Status opened = catalogue.openCatalogue(); !opened) {
-        catalogue.closeCatalogue();
-        return opened;
-    }
-    Result<WriteOutcome> outcome = bookAndStore(texts, catalogue);
-    catalogue.closeCatalogue();
-    return outcome;
+    const CatalogueSession session(catalogue);
+    if (!session.opened())
+        return session.opened();
+    return bookAndStore(texts, catalogue);
 }
 
 Result<QString> consumeOne(const QString& stockText)

@@ -24,22 +24,17 @@ std::array<QString, kRowsPerPage> pageRecordNumbers(const QString& firstText)
 Result<PageRows> loadPageRows(Catalogue& catalogue, const QString& firstText)
 {
     const std::array<QString, kRowsPerPage> numbers = pageRecordNumbers(firstText);
-    if (const Status opened = catalogue.openCatalogue(); !opened) {
-        catalogue.closeCatalogue();
-        return opened;
-    }
+    const CatalogueSession session(catalogue);
+    if (!session.opened())
+        return session.opened();
 
     PageRows rows;
     for (int i = 0; i < kRowsPerPage; ++i) {
         const std::optional<qint32> recordNo = toInt32(leadingNumber(numbers[i]));
-        if (!recordNo || *recordNo < 1) {
-            catalogue.closeCatalogue();
+        if (!recordNo || *recordNo < 1)
             return Result<PageRows>::failure(badRecordNoMessage(numbers[i]));
-        }
-        if (const Status read = catalogue.readRecord(*recordNo); !read) {
-            catalogue.closeCatalogue();
+        if (const Status read = catalogue.readRecord(*recordNo); !read)
             return read;
-        }
         const ProductRecord& record = catalogue.recordBuffer();
         PageRow& row = rows[i];
         row.recordNoText = numbers[i];
@@ -47,7 +42,6 @@ Result<PageRows> loadPageRows(Catalogue& catalogue, const QString& firstText)
         row.averageText = intText(record.averagePrice);
         row.name = record.productName;
     }
-    catalogue.closeCatalogue();
     return rows;
 }
 

@@ -5,6 +5,7 @@
 #include "form1.h"
 #include "form2.h"
 #include "look.h"
+#include "navigator.h"
 #include "namelistfile.h"
 #include "productrecord.h"
 #include "testfiles.h"
@@ -78,7 +79,7 @@ public:
     explicit Screens(NoCatalogue) {}
     ~Screens()
     {
-        delete entry.data();
+        navigator.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
@@ -86,10 +87,10 @@ public:
     void start()
     {
         catalogue = std::make_unique<Catalogue>(dir.path());
-        list = std::make_unique<Form2>(*catalogue, boxes, clock, dir.path());
-        QObject::connect(list.get(), &Form2::entryScreenRequested, list.get(), [this](const QString& text) {
-            entry = openEntryScreen(*list, *catalogue, boxes, clock, dir.path(), text);
-        });
+        list = std::make_unique<Form2>(*catalogue, boxes, clock, printer, dir.path());
+        navigator = std::make_unique<Navigator>(*list, *catalogue, boxes, clock, dir.path());
+        QObject::connect(list.get(), &Form2::entryScreenRequested, list.get(),
+                         [this] { entry = navigator->entryScreen(); });
         list->show();
         QApplication::setActiveWindow(list.get());
     }
@@ -106,8 +107,10 @@ public:
     QTemporaryDir dir;
     FakeMessageBoxes boxes;
     FakeClock clock;
+    FakePrinter printer;
     std::unique_ptr<Catalogue> catalogue;
     std::unique_ptr<Form2> list;
+    std::unique_ptr<Navigator> navigator;
     QPointer<Form1> entry;
 };
 

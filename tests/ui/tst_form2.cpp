@@ -2,6 +2,7 @@
 #include "fakes.h"
 #include "filledcircle.h"
 #include "form2.h"
+#include "cp932.h"
 #include "look.h"
 #include "productrecord.h"
 #include "testfiles.h"
@@ -12,6 +13,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -48,7 +50,8 @@ struct Screen {
     Catalogue catalogue{dir.path()};
     FakeMessageBoxes boxes;
     FakeClock clock;
-    Form2 form{catalogue, boxes, clock, dir.path()};
+    FakePrinter printer;
+    Form2 form{catalogue, boxes, clock, printer, dir.path()};
 
     template <typename T = QWidget> T* get(const QString& name) const
     {
@@ -74,6 +77,15 @@ struct Screen {
         QApplication::setActiveWindow(&form);
     }
     QString file(const QString& name) const { return QDir(dir.path()).filePath(name); }
+    QStringList list(const QString& name) const
+    {
+        QStringList entries;
+        const auto* box = get<QListWidget>(name);
+        for (int i = 0; i < box->count(); ++i)
+            entries << box->item(i)->text();
+        return entries;
+    }
+    QString budget() const { return label(37)->text(); }
     QString catalogueFile() const { return file(QString::fromUtf16(kCatalogueFileName)); }
 };
 
@@ -88,7 +100,18 @@ const QColor kPink(0xFF, 0xC0, 0xC0);
 class TestForm2 : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase() { setUpApplication(*qApp); }
+    void initTestCase()
+    {
+        setUpApplication(*qApp);
+        // Erased files go to the trash: this run's own.
+        QVERIFY(m_home.isValid());
+        qputenv("XDG_DATA_HOME", QFile::encodeName(m_home.path()));
+    }
+
+private:
+    QTemporaryDir m_home;
+
+private Q_SLOTS:
 
     void layout_data();
     void layout();
@@ -109,6 +132,22 @@ private Q_SLOTS:
     void unreadableCatalogue_reportsOnceAndShowsEmptyRows();
     void markupNames_showAsStored_data();
     void markupNames_showAsStored();
+
+    void addRows_appendLinesAndSumBudget();
+    void addDayLineTwice_appendsTwoLinesAndKeepsBudget();
+    void clearTwice_resetsThenSaysAlreadyErased();
+    void printWithoutList_saysNoDataAndCreatesNothing();
+    void printAfterTwoProducts_appendsBudgetBlockAndPrintsFiveLines();
+    void printCancelledThenAgain_printsBothBudgetBlocks();
+    void printerFailure_isReported();
+    void unwritableList_keepsListAndBudget();
+
+    void weekdayNotes_preparedAtLoadAndTodaysShown();
+
+    void eraseNameList_data();
+    void eraseNameList();
+    void eraseAll_cancelKeepsEverything();
+    void eraseAll_keepsNotesAndShoppingList();
 
     void title_loadPrefixThenTickPrefix();
     void tickTitle_blinksColumnHeadsTogether();
@@ -146,7 +185,7 @@ void TestForm2::layout_data()
     QTest::newRow("Label32") << "Label32"
                              << "Form2" << QRect(340, 12, 228, 16) << u"商品名(\u3000リスト表示）"_qs;
     QTest::newRow("Label35") << "Label35"
-                             << "Form2" << QRect(20, 20, 249, 21) << "Label35";
+                             << "Form2" << QRect(20, 20, 249, 21) << u"本日　　水曜日  のお買得情報です"_qs;
     QTest::newRow("Label37") << "Label37"
                              << "Form2" << QRect(164, 244, 113, 29) << "0";
     QTest::newRow("List1") << "List1"
@@ -162,7 +201,7 @@ void TestForm2::layout_data()
     QTest::newRow("Command6") << "Command6"
                               << "Form2" << QRect(528, 448, 137, 37) << u"終了"_qs;
     QTest::newRow("Label36") << "Label36"
-                             << "Form2" << QRect(736, 476, 45, 21) << "Label36";
+                             << "Form2" << QRect(736, 476, 45, 21) << u"水曜日"_qs;
 }
 
 void TestForm2::layout()
@@ -591,6 +630,293 @@ void TestForm2::markupNames_showAsStored()
     // Drawn as it stands: no image is loaded and no tag is taken away.
     QVERIFY(!label->grab().isNull());
     QVERIFY(label->sizeHint().width() < 1000);
+}
+
+namespace {
+
+// Two products with averages 120 and 98, and one with a negative average.
+QList<ProductRecord> budgetProducts()
+{
+    return {product(1, 120, 3), product(2, 98, 0), product(3, -50, -2)};
+}
+
+QString productLineOf(const ProductRecord& record)
+{
+    return QStringLiteral(" 残り%1   平均価格%2  %3").arg(record.stock).arg(record.averagePrice).arg(storedName(record));
+}
+
+QByteArray fileOfLines(const QStringList& lines)
+{
+    QByteArray bytes;
+    for (const QString& line : lines)
+        bytes += cp932::encode(line) + "\r\n";
+    return bytes;
+}
+
+const QString kDayLine = QStringLiteral("今日は水曜日です");
+const QString kNoData = QStringLiteral("データがありません");
+
+QString budgetLine(const QString& sum)
+{
+    return QStringLiteral(" 今日のお買い物予算の目安 約\u3000%1 円です").arg(sum);
+}
+
+} // namespace
+
+void TestForm2::addRows_appendLinesAndSumBudget()
+{
+    Screen s;
+    const QList<ProductRecord> records = budgetProducts();
+    writeCatalogue(s.dir.path(), records);
+    s.show();
+
+    s.click("Label21");
+    QCOMPARE(s.budget(), QStringLiteral("120"));
+    s.click("Label22");
+    QCOMPARE(s.budget(), QStringLiteral("218"));
+    s.click("Label21");
+    QCOMPARE(s.budget(), QStringLiteral("338"));
+    s.click("Label23");
+    QCOMPARE(s.budget(), QStringLiteral("288"));
+
+    const QStringList lines{productLineOf(records[0]), productLineOf(records[1]), productLineOf(records[0]),
+                            productLineOf(records[2])};
+    QCOMPARE(s.list("List1"), lines);
+    QCOMPARE(fileBytes(s.file(u"買い物"_qs)), fileOfLines(lines));
+    QVERIFY(lines[0].endsWith(QStringLiteral("商品1") + QString(45, u' ')));
+    QCOMPARE(lines[1].left(9), QStringLiteral(" 残り0   平均"));
+    QCOMPARE(lines[3].left(10), QStringLiteral(" 残り-2   平均"));
+    for (int n : {21, 22, 23})
+        QCOMPARE(backgroundColour(s.label(n)), kPink);
+    QCOMPARE(backgroundColour(s.label(24)), kWhite);
+    QCOMPARE(s.boxes.shown, QStringList());
+}
+
+void TestForm2::addDayLineTwice_appendsTwoLinesAndKeepsBudget()
+{
+    Screen s;
+    s.show();
+    s.click("Label34");
+    s.click("Label34");
+    QCOMPARE(s.list("List1"), QStringList({kDayLine, kDayLine}));
+    QCOMPARE(s.budget(), QStringLiteral("0"));
+    QCOMPARE(backgroundColour(s.label(34)), kPink);
+}
+
+void TestForm2::clearTwice_resetsThenSaysAlreadyErased()
+{
+    Screen s;
+    writeCatalogue(s.dir.path(), budgetProducts());
+    s.show();
+    s.click("Label21");
+    s.click("Label34");
+
+    s.click("Command4");
+    QCOMPARE(s.boxes.shown, QStringList{QStringLiteral("クリアしました！")});
+    QVERIFY(!QFile::exists(s.file(u"買い物"_qs)));
+    QCOMPARE(s.list("List1"), QStringList());
+    QCOMPARE(s.budget(), QStringLiteral("0"));
+    QCOMPARE(backgroundColour(s.label(21)), kWhite);
+    QCOMPARE(backgroundColour(s.label(34)), kPink);
+
+    s.click("Command4");
+    QCOMPARE(s.boxes.shown.last(), QStringLiteral("すでにファイルは消去されています！"));
+    QCOMPARE(s.list("List1"), QStringList());
+
+    // The next addition starts a new file.
+    s.click("Label22");
+    QCOMPARE(s.list("List1").size(), 1);
+    QCOMPARE(s.budget(), QStringLiteral("98"));
+}
+
+void TestForm2::printWithoutList_saysNoDataAndCreatesNothing()
+{
+    Screen s;
+    s.show();
+    s.click("Command3");
+    QCOMPARE(s.boxes.shown, QStringList{kNoData});
+    QVERIFY(!QFile::exists(s.file(u"買い物"_qs)));
+    QCOMPARE(s.list("List1"), QStringList());
+    QCOMPARE(s.printer.confirmations, 0);
+}
+
+void TestForm2::printAfterTwoProducts_appendsBudgetBlockAndPrintsFiveLines()
+{
+    Screen s;
+    const QList<ProductRecord> records = budgetProducts();
+    writeCatalogue(s.dir.path(), records);
+    s.show();
+    s.click("Label21");
+    s.click("Label22");
+    s.click("Label34");
+
+    s.click("Command3");
+    const QStringList lines{productLineOf(records[0]), productLineOf(records[1]), kDayLine, " ", " ",
+                            budgetLine("218")};
+    QCOMPARE(s.list("List1"), lines);
+    QCOMPARE(fileBytes(s.file(u"買い物"_qs)), fileOfLines(lines));
+    QCOMPARE(s.printer.printed, QList<QStringList>{lines});
+    QCOMPARE(backgroundColour(s.label(21)), kWhite);
+    QCOMPARE(backgroundColour(s.label(22)), kWhite);
+    QCOMPARE(backgroundColour(s.label(34)), kPink);
+    QCOMPARE(s.budget(), QStringLiteral("218"));
+    QCOMPARE(s.boxes.shown, QStringList());
+}
+
+void TestForm2::printCancelledThenAgain_printsBothBudgetBlocks()
+{
+    Screen s;
+    s.show();
+    s.click("Label34");
+    s.printer.confirmAnswer = false;
+    s.click("Command3");
+    QCOMPARE(s.printer.printed, QList<QStringList>());
+    QCOMPARE(s.list("List1"), QStringList({kDayLine, " ", " ", budgetLine("0")}));
+
+    s.printer.confirmAnswer = true;
+    s.click("Command3");
+    const QStringList lines{kDayLine, " ", " ", budgetLine("0"), " ", " ", budgetLine("0")};
+    QCOMPARE(s.printer.printed, QList<QStringList>{lines});
+    QCOMPARE(s.printer.confirmations, 2);
+    QCOMPARE(s.boxes.shown, QStringList());
+}
+
+void TestForm2::printerFailure_isReported()
+{
+    Screen s;
+    s.show();
+    s.click("Label34");
+    s.printer.failWith(QStringLiteral("印刷できませんでした。"));
+    s.click("Command3");
+    QCOMPARE(s.boxes.shown, QStringList{QStringLiteral("印刷できませんでした。")});
+    QCOMPARE(s.list("List1").size(), 4);
+}
+
+void TestForm2::unwritableList_keepsListAndBudget()
+{
+    Screen s;
+    writeCatalogue(s.dir.path(), budgetProducts());
+    s.show();
+    s.click("Label21");
+    const QByteArray before = fileBytes(s.file(u"買い物"_qs));
+
+    {
+        // A full disk: nothing more fits in the file.
+        const FileSizeLimit full(before.size());
+        s.click("Label22");
+        s.click("Label34");
+        s.click("Command3");
+    }
+    QCOMPARE(s.boxes.shown.size(), 3);
+    QCOMPARE(fileBytes(s.file(u"買い物"_qs)), before);
+    QCOMPARE(s.list("List1").size(), 1);
+    QCOMPARE(s.budget(), QStringLiteral("120"));
+    QCOMPARE(backgroundColour(s.label(22)), kWhite);
+    QCOMPARE(backgroundColour(s.label(34)), QColor(0x80, 0xFF, 0xFF));
+    QCOMPARE(s.printer.confirmations, 0);
+}
+
+void TestForm2::weekdayNotes_preparedAtLoadAndTodaysShown()
+{
+    Screen s;
+    // 2003-11-05, the fake clock's day, is a Wednesday.
+    writeFileBytes(s.file("sui.rtf"), "\x93\xc1\x94\x84\r\n\r\nA");
+    s.show();
+
+    QCOMPARE(s.label(35)->text(), QStringLiteral("本日\u3000\u3000水曜日  のお買得情報です"));
+    QCOMPARE(s.label(36)->text(), QStringLiteral("水曜日"));
+    for (const char* name : {"getu.rtf", "kaa.rtf", "sui.rtf", "moku.rtf", "kin.rtf", "do.rtf", "niti.rtf"})
+        QVERIFY2(QFileInfo(s.file(name)).isFile(), name);
+    QCOMPARE(fileBytes(s.file("getu.rtf")), QByteArray());
+    QCOMPARE(s.list("List2"), QStringList({QStringLiteral("特売"), "", "A"}));
+
+    // Refilled at every activation, from the file as it is then.
+    writeFileBytes(s.file("sui.rtf"), "B\r\n");
+    s.activate();
+    QCOMPARE(s.list("List2"), QStringList{"B"});
+    // Taken away, the note is an empty one.
+    QVERIFY(QFile::remove(s.file("sui.rtf")));
+    s.activate();
+    QCOMPARE(s.list("List2"), QStringList());
+    QCOMPARE(s.boxes.shown, QStringList());
+}
+
+void TestForm2::eraseNameList_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QString>("question");
+    QTest::newRow("stores") << "Command5" << u"店名"_qs << u"店名のデータを消去します。いいですか？"_qs;
+    QTest::newRow("categories") << "Command7" << u"分類"_qs << u"分類のデータを消去します。いいですか？"_qs;
+}
+
+void TestForm2::eraseNameList()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, fileName);
+    QFETCH(QString, question);
+    Screen s;
+    s.show();
+    const QString path = s.file(fileName);
+    writeFileBytes(path, "A\r\n");
+
+    s.boxes.setNextAnswer(false);
+    s.click(button);
+    QCOMPARE(s.boxes.shown, QStringList{question});
+    QCOMPARE(fileBytes(path), QByteArray("A\r\n"));
+
+    s.boxes.shown.clear();
+    s.click(button);
+    QCOMPARE(s.boxes.shown, QStringList({question, QStringLiteral("ファイルを消去しました！")}));
+    QVERIFY(!QFile::exists(path));
+
+    s.boxes.shown.clear();
+    s.click(button);
+    QCOMPARE(s.boxes.shown, QStringList({question, QStringLiteral("すでにファイルは消去されています！")}));
+}
+
+void TestForm2::eraseAll_cancelKeepsEverything()
+{
+    Screen s;
+    writeCatalogue(s.dir.path(), budgetProducts());
+    writeFileBytes(s.file(u"分類"_qs), "A\r\n");
+    writeFileBytes(s.file(u"店名"_qs), "B\r\n");
+    s.show();
+    s.boxes.setNextAnswer(false);
+    s.click("Command11");
+    QCOMPARE(s.boxes.shown, QStringList{QStringLiteral("お買得情報以外のデータをすべて消去します。いいですか？")});
+    QCOMPARE(fileBytes(s.file(u"分類"_qs)), QByteArray("A\r\n"));
+    QCOMPARE(fileBytes(s.file(u"店名"_qs)), QByteArray("B\r\n"));
+    QCOMPARE(fileBytes(s.catalogueFile()), catalogueBytes(budgetProducts()));
+}
+
+void TestForm2::eraseAll_keepsNotesAndShoppingList()
+{
+    Screen s;
+    writeCatalogue(s.dir.path(), budgetProducts());
+    writeFileBytes(s.file(u"分類"_qs), "A\r\n");
+    writeFileBytes(s.file(u"店名"_qs), "B\r\n");
+    writeFileBytes(s.file("sui.rtf"), "C\r\n");
+    s.show();
+    s.click("Label21");
+    const QByteArray shopping = fileBytes(s.file(u"買い物"_qs));
+    const QStringList list1 = s.list("List1");
+
+    s.click("Command11");
+    s.activate();
+    QCOMPARE(s.boxes.shown, QStringList{QStringLiteral("お買得情報以外のデータをすべて消去します。いいですか？")});
+    QVERIFY(!QFile::exists(s.file(u"分類"_qs)));
+    QVERIFY(!QFile::exists(s.file(u"店名"_qs)));
+    // Made again, empty, by the refresh that rebuilt the page.
+    QCOMPARE(fileBytes(s.catalogueFile()), QByteArray());
+    QCOMPARE(s.label(1)->text(), QString());
+    QVERIFY(s.form.isVisible());
+
+    QCOMPARE(fileBytes(s.file("sui.rtf")), QByteArray("C\r\n"));
+    QCOMPARE(s.list("List2"), QStringList{"C"});
+    QCOMPARE(fileBytes(s.file(u"買い物"_qs)), shopping);
+    QCOMPARE(s.list("List1"), list1);
+    QCOMPARE(s.budget(), QStringLiteral("120"));
 }
 
 QTEST_MAIN(TestForm2)

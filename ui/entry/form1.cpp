@@ -4,10 +4,10 @@
 #include "clock.h"
 #include "conversions.h"
 #include "entry.h"
-#include "form2.h"
 #include "look.h"
 #include "messageboxes.h"
 #include "namelistfile.h"
+#include "palette.h"
 #include "ui_form1.h"
 
 #include <QCloseEvent>
@@ -17,15 +17,12 @@
 
 namespace {
 
-const QColor kButtonGreen(0xC0, 0xFF, 0xC0);
-const QColor kDarkGreen(0x00, 0xC0, 0x00);
-const QColor kUnwrittenRed(0xFF, 0x00, 0x00);
-const QColor kPink(0xFF, 0xC0, 0xC0);
-const QColor kLightYellow(0xFF, 0xFF, 0xC0);
-const QColor kFigureBox(0xFF, 0xE0, 0xC0);
-const QColor kScreenGrey(0x40, 0x40, 0x40);
-const QColor kWhite(0xFF, 0xFF, 0xFF);
-const QColor kBlack(0x00, 0x00, 0x00);
+using namespace palette;
+// 書込 is light green, and red while a consumption waits to be written.
+const QColor& kButtonGreen = kLightGreen;
+const QColor& kUnwrittenRed = kRed;
+const QColor& kFigureBox = kPeach;
+const QColor& kScreenGrey = kDarkGrey;
 
 constexpr int kBlinkMs = 1500;
 constexpr double kScreenPointSize = 9.0;
@@ -46,10 +43,9 @@ void putText(QComboBox* box, const QString& text)
 
 } // namespace
 
-Form1::Form1(Catalogue& catalogue, MessageBoxes& boxes, const Clock& clock, QString workDir, Form2& list,
-             QWidget* parent)
+Form1::Form1(Catalogue& catalogue, MessageBoxes& boxes, const Clock& clock, QString workDir, QWidget* parent)
     : QWidget(parent), m_ui(std::make_unique<Ui::Form1>()), m_catalogue(catalogue), m_boxes(boxes), m_clock(clock),
-      m_workDir(std::move(workDir)), m_list(list)
+      m_workDir(std::move(workDir))
 {
     m_ui->setupUi(this);
     removeCloseBox(this);
@@ -166,14 +162,11 @@ bool Form1::step(const QString& newRecordText)
         m_boxes.inform(recordNo.message());
         return false;
     }
-    if (const Status opened = m_catalogue.openCatalogue(); !opened) {
-        m_catalogue.closeCatalogue();
-        m_boxes.inform(opened.message());
-        return false;
-    }
-    const Status read = m_catalogue.readRecord(*recordNo);
     // Closed before any message: no file stays open while the user reads it.
-    m_catalogue.closeCatalogue();
+    const Status read = [&] {
+        const CatalogueSession session(m_catalogue);
+        return session.opened() ? m_catalogue.readRecord(*recordNo) : session.opened();
+    }();
     if (!read) {
         m_boxes.inform(read.message());
         return false;
@@ -185,13 +178,7 @@ bool Form1::step(const QString& newRecordText)
 void Form1::returnToList()
 {
     m_returning = true;
-    Form2& list = m_list;
-    // The list is shown before this window closes, so the program never has no visible window.
-    list.show();
-    close();
-    deleteLater();
-    list.activateWindow();
-    list.returnRefresh();
+    Q_EMIT returnRequested();
 }
 
 void Form1::blinkHelp()
@@ -326,20 +313,4 @@ void Form1::clearEntry()
     if (!m_boxes.confirm(QStringLiteral("このレコードのデータをすべて消去します。いいですか？")))
         return;
     setTexts(::clearEntry(texts()));
-}
-
-Form1* openEntryScreen(Form2& list, Catalogue& catalogue, MessageBoxes& boxes, const Clock& clock,
-                       const QString& workDir, const QString& recordNoText)
-{
-    auto* form = new Form1(catalogue, boxes, clock, workDir, list);
-    form->setAttribute(Qt::WA_DeleteOnClose);
-    if (!form->showRecordOf(recordNoText)) {
-        delete form;
-        return nullptr;
-    }
-    list.hide();
-    centreOnScreen(form);
-    form->show();
-    centreOnScreen(form);
-    return form;
 }

@@ -7,7 +7,6 @@
 
 class Catalogue;
 class Clock;
-class Form2;
 class MessageBoxes;
 class QTimer;
 struct EntryTexts;
@@ -22,8 +21,7 @@ class Form1 : public QWidget {
 public:
     enum class ButtonState { Unwritten, Consumed, Written };
 
-    Form1(Catalogue& catalogue, MessageBoxes& boxes, const Clock& clock, QString workDir, Form2& list,
-          QWidget* parent = nullptr);
+    Form1(Catalogue& catalogue, MessageBoxes& boxes, const Clock& clock, QString workDir, QWidget* parent = nullptr);
     ~Form1() override;
 
     // Puts the text into the record box and shows the record it names; false (after a message) when it cannot.
@@ -35,6 +33,10 @@ public:
     void blinkHelp();
 
     ButtonState buttonState() const { return m_state; }
+
+Q_SIGNALS:
+    // "一覧": the user goes back to the list. The screen may then be closed.
+    void returnRequested();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -56,13 +58,7 @@ private:
     MessageBoxes& m_boxes;
     const Clock& m_clock;
     QString m_workDir;
-    Form2& m_list;
     QTimer* m_timer1 = nullptr;
     ButtonState m_state = ButtonState::Unwritten;
     bool m_returning = false;
 };
-
-// Opens the entry screen on the record the text names: creates it, shows the record, hides the list screen and
-// shows the entry screen. Gives nullptr, after a message, when the record cannot be shown.
-Form1* openEntryScreen(Form2& list, Catalogue& catalogue, MessageBoxes& boxes, const Clock& clock,
-                       const QString& workDir, const QString& recordNoText);

@@ -3,43 +3,40 @@
 #include "catalogue.h"
 #include "clickablelabel.h"
 #include "clock.h"
+#include "erase.h"
 #include "filledcircle.h"
 #include "japanesedate.h"
 #include "look.h"
 #include "messageboxes.h"
 #include "pagemodel.h"
-#include "shoppinglistfile.h"
+#include "palette.h"
+#include "printer.h"
+#include "shoppinglist.h"
+#include "weekdaynotes.h"
 #include "ui_form2.h"
 
 #include <QCloseEvent>
+#include <QListWidget>
 #include <QCoreApplication>
 #include <QTimer>
 
 namespace {
 
-constexpr QRgb kWhite = 0xFFFFFFFF;
-constexpr QRgb kBlack = 0xFF000000;
-constexpr QRgb kRed = 0xFFFF0000;
-constexpr QRgb kGreen = 0xFF00FF00;
-constexpr QRgb kPink = 0xFFFFC0C0;
-constexpr QRgb kLightYellow = 0xFFFFFFC0;
-constexpr QRgb kLightGreen = 0xFFC0FFC0;
-constexpr QRgb kLightCyan = 0xFFC0FFFF;
-constexpr QRgb kCyan = 0xFF80FFFF;
-constexpr QRgb kNavy = 0xFF000040;
-constexpr QRgb kDarkGrey = 0xFF404040;
-constexpr QRgb kNone = 0; // keeps the inherited colour
+using namespace palette;
+// Added rows and the added day caption.
+const QColor& kAddedMark = kPink;
+const QColor kNone; // keeps the inherited colour
 
 struct ControlLook {
     const char* name;
     double pointSize;
     bool bold;
-    QRgb background;
-    QRgb text;
+    const QColor& background;
+    const QColor& text;
 };
 
 // The row controls have their own table below; Label31, Label33 and Label41 size to their text.
-constexpr ControlLook kLooks[] = {
+const ControlLook kLooks[] = {
     {"Label32", 9, false, kPink, kNone},        {"Label31", 9, false, kDarkGrey, kWhite},
     {"Label33", 9, false, kPink, kNone},        {"Label35", 9, true, kRed, kWhite},
     {"List2", 9, false, kNone, kNone},          {"Label34", 9, true, kCyan, kNone},
@@ -60,20 +57,21 @@ const QString kEntryHelp =
     QStringLiteral("データ入力画面では何も入力しなくても書込みボタンをクリックしないと一覧に戻れません。"
                    "またリスト表示の商品名をクリックすればダイレクトでその商品のデータに移動できます");
 
-void applyLook(QWidget* widget, double pointSize, bool bold, QRgb background, QRgb text)
+void applyLook(QWidget* widget, double pointSize, bool bold, const QColor& background, const QColor& text)
 {
     widget->setFont(screenFont(pointSize, bold));
-    if (background != kNone)
-        setBackgroundColour(widget, QColor::fromRgb(background));
-    if (text != kNone)
-        setTextColour(widget, QColor::fromRgb(text));
+    if (background.isValid())
+        setBackgroundColour(widget, background);
+    if (text.isValid())
+        setTextColour(widget, text);
 }
 
 } // namespace
 
-Form2::Form2(Catalogue& catalogue, MessageBoxes& boxes, const Clock& clock, QString workDir, QWidget* parent)
+Form2::Form2(Catalogue& catalogue, MessageBoxes& boxes, const Clock& clock, Printer& printer, QString workDir,
+             QWidget* parent)
     : QWidget(parent), m_ui(std::make_unique<Ui::Form2>()), m_catalogue(catalogue), m_boxes(boxes), m_clock(clock),
-      m_workDir(std::move(workDir))
+      m_printer(printer), m_workDir(std::move(workDir))
 {
     m_ui->setupUi(this);
     for (int i = 0; i < kRowsPerPage; ++i) {
@@ -88,16 +86,28 @@ Form2::Form2(Catalogue& catalogue, MessageBoxes& boxes, const Clock& clock, QStr
         auto* name = static_cast<ClickableLabel*>(m_rows[i].name);
         connect(name, &ClickableLabel::clicked, this,
                 [this, i] { Q_EMIT entryScreenRequested(m_rows[i].recordNo->text()); });
+        auto* remaining = static_cast<ClickableLabel*>(m_rows[i].remaining);
+        connect(remaining, &ClickableLabel::clicked, this, [this, i] { addProductRow(i); });
     }
-    connect(m_ui->Command1, &QPushButton::clicked, this, &Form2::pageBack);
-    connect(m_ui->Command2, &QPushButton::clicked, this, &Form2::pageForward);
-    connect(m_ui->Command6, &QPushButton::clicked, this, &Form2::exitProgram);
-    connect(m_ui->Command10, &QPushButton::clicked, this, [this] {
+    connect(m_ui->Command1, &QPushButton::clicked, this, &Form2::pageBack);    // <<
+    connect(m_ui->Command2, &QPushButton::clicked, this, &Form2::pageForward); // >>
+    connect(m_ui->Command6, &QPushButton::clicked, this, &Form2::exitProgram); // 終了
+    connect(m_ui->Command10, &QPushButton::clicked, this, [this] {             // 商品データ入力
         m_boxes.inform(kEntryHelp);
         Q_EMIT entryScreenRequested(QStringLiteral("1"));
     });
     connect(m_ui->Label32, &ClickableLabel::clicked, this, [this] { m_boxes.inform(kLabel32Help); });
     connect(m_ui->Label33, &ClickableLabel::clicked, this, [this] { m_boxes.inform(kLabel33Help); });
+    connect(m_ui->Label34, &ClickableLabel::clicked, this, &Form2::addDayLine);          // 今日は…です
+    connect(m_ui->Command4, &QPushButton::clicked, this, &Form2::clearShoppingList);     // 買い物リストクリア
+    connect(m_ui->Command3, &QPushButton::clicked, this, &Form2::printShoppingList);     // 買い物リスト印刷
+    connect(m_ui->Command5, &QPushButton::clicked, this, &Form2::eraseStores);           // 店名データ
+    connect(m_ui->Command7, &QPushButton::clicked, this, &Form2::eraseCategories);       // 分類データ
+    connect(m_ui->Command11, &QPushButton::clicked, this, &Form2::eraseAllData);         // すべて消去
+    connect(m_ui->Command12, &QPushButton::clicked, this, &Form2::notesEditorRequested); // お買得情報入力
+    connect(m_ui->Command9, &QPushButton::clicked, this, &Form2::homePageRequested);     // ホームページ
+    // No single line can be taken out of the list: it only grows until it is cleared.
+    m_ui->Command8->hide();
 
     loadListScreen();
 }
@@ -109,7 +119,7 @@ void Form2::setUpLook()
     setFixedSize(685, 498);
     removeCloseBox(this);
     setFont(screenFont(11.25, true));
-    setBackgroundColour(this, QColor::fromRgb(kDarkGrey));
+    setBackgroundColour(this, kDarkGrey);
 
     // Names come from the catalogue file, which may be anyone's: no label of this screen reads markup.
     for (QLabel* label : findChildren<QLabel*>())
@@ -126,7 +136,7 @@ void Form2::setUpLook()
         applyLook(row.average, 9.75, true, kLightGreen, kNone);
         applyLook(row.remaining, 9.75, true, kWhite, kBlack);
         // Neighbouring marks blink in opposite colours.
-        row.mark->setFillColor(QColor::fromRgb(i % 2 == 0 ? kGreen : kRed));
+        row.mark->setFillColor(i % 2 == 0 ? kGreen : kRed);
     }
 
     // These two lie over the frame without belonging to it.
@@ -139,6 +149,7 @@ void Form2::loadListScreen()
     const QDateTime now = m_clock.now();
     setWindowTitle(titleText(QString::fromUtf16(kLoadTitlePrefix), now));
     m_ui->Label34->setText(dayCaption(now.date()));
+    prepareWeekdayNotes();
 
     m_timer1 = new QTimer(this);
     m_timer1->setInterval(1500);
@@ -148,6 +159,43 @@ void Form2::loadListScreen()
     connect(m_timer2, &QTimer::timeout, this, &Form2::blinkMarks);
     m_timer1->start();
     m_timer2->start();
+
+    // The notes are made sure of last, after the timers.
+    if (const Status ensured = ensureWeekdayNotesExist(m_workDir); !ensured)
+        m_boxes.inform(ensured.message());
+}
+
+// The weekday is taken once, at start: a run past midnight keeps the starting day's note.
+void Form2::prepareWeekdayNotes()
+{
+    const QString name = weekdayName(m_clock.now().date());
+    m_ui->Label35->setText(todaysNotesHeading(name));
+    m_ui->Label36->setText(name);
+}
+
+void Form2::showTodaysNotes()
+{
+    m_ui->List2->clear();
+    const std::optional<int> weekday = weekdayOfName(m_ui->Label36->text());
+    if (!weekday)
+        return;
+    const LineFile note = LineFile::weekdayNote(m_workDir, *weekday);
+    // A note taken away while the program runs is an empty note.
+    if (!note.fileExists()) {
+        m_lastNotesReported.clear();
+        return;
+    }
+    const Result<QStringList> lines = note.readLines();
+    if (!lines) {
+        // Reported once, as the page's failures are: closing the message re-activates this window.
+        if (lines.message() != m_lastNotesReported) {
+            m_lastNotesReported = lines.message();
+            m_boxes.inform(lines.message());
+        }
+        return;
+    }
+    m_lastNotesReported.clear();
+    m_ui->List2->addItems(*lines);
 }
 
 void Form2::showRow(int row, const PageRow& texts, bool withAverage)
@@ -212,18 +260,20 @@ void Form2::applyLowStockMarks()
 void Form2::clearAddedMarks()
 {
     for (const RowControls& row : m_rows)
-        setBackgroundColour(row.remaining, QColor::fromRgb(kWhite));
+        setBackgroundColour(row.remaining, kWhite);
 }
 
 void Form2::colourRemainingCounts()
 {
     for (const RowControls& row : m_rows)
-        setTextColour(row.remaining, QColor::fromRgb(remainingIsLow(row.remaining->text()) ? kRed : kBlack));
+        setTextColour(row.remaining, remainingIsLow(row.remaining->text()) ? kRed : kBlack);
 }
 
 void Form2::activationRefresh()
 {
-    if (!loadPageRows(true))
+    const bool loaded = loadPageRows(true);
+    showTodaysNotes();
+    if (!loaded)
         return;
     applyRowVisibility();
     applyLowStockMarks();
@@ -259,8 +309,7 @@ void Form2::returnRefresh()
 void Form2::tickTitle()
 {
     setWindowTitle(titleText(QString::fromUtf16(kTickTitlePrefix), m_clock.now()));
-    const QColor next =
-        QColor::fromRgb(backgroundColour(m_ui->Label32) == QColor::fromRgb(kPink) ? kLightYellow : kPink);
+    const QColor& next = backgroundColour(m_ui->Label32) == kPink ? kLightYellow : kPink;
     setBackgroundColour(m_ui->Label32, next);
     setBackgroundColour(m_ui->Label33, next);
 }
@@ -268,13 +317,110 @@ void Form2::tickTitle()
 void Form2::blinkMarks()
 {
     for (const RowControls& row : m_rows)
-        row.mark->setFillColor(QColor::fromRgb(row.mark->fillColor() == QColor::fromRgb(kRed) ? kGreen : kRed));
+        row.mark->setFillColor(row.mark->fillColor() == kRed ? kGreen : kRed);
+}
+
+void Form2::addProductRow(int row)
+{
+    const RowControls& controls = m_rows[row];
+    const Result<QString> budget = ShoppingList(m_workDir).addProduct(
+        m_ui->Label37->text(), controls.remaining->text(), controls.average->text(), controls.name->text());
+    if (!budget) {
+        m_boxes.inform(budget.message());
+        return;
+    }
+    m_ui->Label37->setText(*budget);
+    reloadShoppingList();
+    setBackgroundColour(controls.remaining, kAddedMark);
+}
+
+void Form2::addDayLine()
+{
+    if (const Status added = ShoppingList(m_workDir).addDayLine(m_ui->Label34->text()); !added) {
+        m_boxes.inform(added.message());
+        return;
+    }
+    reloadShoppingList();
+    setBackgroundColour(m_ui->Label34, kAddedMark);
+}
+
+// List1 shows the file's lines; when they cannot be read it keeps what it showed.
+bool Form2::reloadShoppingList()
+{
+    const Result<QStringList> lines = ShoppingList(m_workDir).lines();
+    if (!lines) {
+        m_boxes.inform(lines.message());
+        return false;
+    }
+    m_ui->List1->clear();
+    m_ui->List1->addItems(*lines);
+    return true;
+}
+
+void Form2::clearShoppingList()
+{
+    // The file goes first: one that stays keeps the list, the budget and the marks that match it.
+    const Result<QString> cleared = ShoppingList(m_workDir).clear();
+    if (!cleared) {
+        m_boxes.inform(cleared.message());
+        return;
+    }
+    m_ui->List1->clear();
+    m_ui->Label37->setText(ShoppingList::emptyBudget());
+    clearAddedMarks();
+    m_boxes.inform(*cleared);
+}
+
+void Form2::printShoppingList()
+{
+    // Also refuses, with "データがありません", when there is no list: no file is then created.
+    if (const Status appended = ShoppingList(m_workDir).appendBudgetBlock(m_ui->Label37->text()); !appended) {
+        m_boxes.inform(appended.message());
+        return;
+    }
+    reloadShoppingList();
+    clearAddedMarks();
+    if (!m_printer.confirmPrinter())
+        return;
+    QStringList lines;
+    for (int i = 0; i < m_ui->List1->count(); ++i)
+        lines << m_ui->List1->item(i)->text();
+    if (const Status printed = m_printer.print(lines); !printed)
+        m_boxes.inform(printed.message());
+}
+
+void Form2::eraseStores()
+{
+    eraseNameList(LineFile::stores(m_workDir), QString::fromUtf16(kEraseStoresQuestion));
+}
+
+void Form2::eraseCategories()
+{
+    eraseNameList(LineFile::categories(m_workDir), QString::fromUtf16(kEraseCategoriesQuestion));
+}
+
+void Form2::eraseNameList(const LineFile& list, const QString& question)
+{
+    const bool confirmed = m_boxes.confirm(question);
+    if (const std::optional<QString> message = ::eraseNameList(list, confirmed))
+        m_boxes.inform(*message);
+}
+
+void Form2::eraseAllData()
+{
+    if (!m_boxes.confirm(QString::fromUtf16(kEraseAllQuestion)))
+        return;
+    ::eraseAllData(m_workDir, true);
+    // Shown again, the screen is activated and rebuilds the page and today's note from what is left on disk.
+    hide();
+    show();
+    activateWindow();
 }
 
 void Form2::exitProgram()
 {
     // A missing file or one that cannot be deleted must not keep the user from leaving.
-    (void)ShoppingListFile(m_workDir).removeFile();
+    (void)LineFile::shoppingList(m_workDir).removeFile();
     m_exiting = true;
     QCoreApplication::exit(0);
 }

@@ -9,7 +9,9 @@
 class Catalogue;
 class Clock;
 class FilledCircle;
+class LineFile;
 class MessageBoxes;
+class Printer;
 class QLabel;
 class QLineEdit;
 class QTimer;
@@ -24,7 +26,8 @@ class Form2;
 class Form2 : public QWidget {
     Q_OBJECT
 public:
-    Form2(Catalogue& catalogue, MessageBoxes& boxes, const Clock& clock, QString workDir, QWidget* parent = nullptr);
+    Form2(Catalogue& catalogue, MessageBoxes& boxes, const Clock& clock, Printer& printer, QString workDir,
+          QWidget* parent = nullptr);
     ~Form2() override;
 
     // The page refreshes; returnRefresh is run by the entry screen when it hands back to the list.
@@ -37,11 +40,29 @@ public:
     void tickTitle();
     void blinkMarks();
 
+    // The day's shopping list and its budget.
+    void addProductRow(int row); // 0..9
+    void addDayLine();
+    void clearShoppingList();
+    void printShoppingList();
+
+    // Today's bargain note.
+    void showTodaysNotes();
+
+    // The erase commands, each after its question.
+    void eraseStores();
+    void eraseCategories();
+    void eraseAllData();
+
     void exitProgram();
 
 Q_SIGNALS:
     // A row's name or "商品データ入力" asks for the entry screen on the record the text names.
     void entryScreenRequested(const QString& recordNoText);
+    // "お買得情報入力"
+    void notesEditorRequested();
+    // "ホームページ"
+    void homePageRequested();
 
 protected:
     bool event(QEvent* event) override;
@@ -56,6 +77,9 @@ private:
     void clearAddedMarks();
     void colourRemainingCounts();
     void reportOnce(const QString& message);
+    void prepareWeekdayNotes();
+    bool reloadShoppingList();
+    void eraseNameList(const LineFile& list, const QString& question);
     void showRow(int row, const PageRow& texts, bool withAverage);
     void setUpLook();
 
@@ -72,10 +96,12 @@ private:
     Catalogue& m_catalogue;
     MessageBoxes& m_boxes;
     const Clock& m_clock;
+    Printer& m_printer;
     QString m_workDir;
     QTimer* m_timer1 = nullptr;
     QTimer* m_timer2 = nullptr;
     QString m_lastReported;
+    QString m_lastNotesReported;
     bool m_exiting = false;
     bool m_centred = false;
     std::array<RowControls, 10> m_rows{};

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+class Catalogue;
+class Clock;
+class Form1;
+class Form2;
+class MessageBoxes;
+
+// Moves the user between the screens. The screens only ask (by their signals) and never know each other: this
+// creates and discards the entry screen and the notes editor, and hides and shows the list screen, which lives for
+// the whole run.
+class Navigator : public QObject {
+    Q_OBJECT
+public:
+    Navigator(Form2& list, Catalogue& catalogue, MessageBoxes& boxes, const Clock& clock, QString workDir,
+              QObject* parent = nullptr);
+    ~Navigator() override;
+
+    // A fresh entry screen on the record the text names, the list hidden; nullptr, after a message, when the
+    // record cannot be shown, and the list stays.
+    Form1* openEntryScreen(const QString& recordNoText);
+    void returnFromEntryScreen();
+
+    Form1* entryScreen() const;
+
+private:
+    Form2& m_list;
+    Catalogue& m_catalogue;
+    MessageBoxes& m_boxes;
+    const Clock& m_clock;
+    QString m_workDir;
+    QPointer<Form1> m_entry;
+};
