@@ -91,8 +91,9 @@ Status LineFile::writeText(const QString& text) const
     lines.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
     const QByteArray bytes = cp932::encode(lines);
 
+    // Unbuffered: commit() does not notice a buffer that failed to reach the disk, so the one write's count decides.
     QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return Status::failure(QStringLiteral("ファイル「%1」を開けませんでした。").arg(fileName()));
     // Without a commit the half-written copy is discarded and the old file stays.
     if (file.write(bytes) == bytes.size() && file.commit())

@@ -32,11 +32,6 @@ QString weekdayName(int dayOfWeek)
     return QString::fromUtf16(weekday(dayOfWeek).name);
 }
 
-QString weekdayName(const QDate& date)
-{
-    return weekdayName(date.dayOfWeek());
-}
-
 QString weekdayNoteFileName(int dayOfWeek)
 {
     return QString::fromUtf16(weekday(dayOfWeek).fileName);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "japanesedate.h"
 #include "linefile.h"
 #include "result.h"
 
@@ -15,9 +16,9 @@ using WeekdayNoteFile = LineFile;
 inline constexpr int kMonday = 1;
 inline constexpr int kSunday = 7;
 
-// "月曜日" … "日曜日", in Japanese whatever the locale: the notes are found by these names.
+// "月曜日" … "日曜日", in Japanese whatever the locale: the notes are found by these names. The name of a date is
+// weekdayName(QDate) of japanesedate.h.
 [[nodiscard]] QString weekdayName(int weekday);
-[[nodiscard]] QString weekdayName(const QDate& date);
 // "getu.rtf", "kaa.rtf", "sui.rtf", "moku.rtf", "kin.rtf", "do.rtf", "niti.rtf".
 [[nodiscard]] QString weekdayNoteFileName(int weekday);
 // The first weekday, in order, whose name equals the text exactly; none for any other text.

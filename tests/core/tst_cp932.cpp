@@ -53,6 +53,8 @@ private Q_SLOTS:
     void encodeFixed_cutsAtCharacterAndFillsSpaces_data();
     void encodeFixed_cutsAtCharacterAndFillsSpaces();
     void convert_onSeveralThreads_agrees();
+    void lostCharacters_namesWhatDoesNotReadBack_data();
+    void lostCharacters_namesWhatDoesNotReadBack();
 };
 
 void tst_cp932::decode_readsAsWindows_data()
@@ -259,6 +261,27 @@ void tst_cp932::convert_onSeveralThreads_agrees()
     }
     for (auto& run : runs)
         QVERIFY(run.get());
+}
+
+void tst_cp932::lostCharacters_namesWhatDoesNotReadBack_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("lost");
+    QTest::newRow("empty") << QString() << QString();
+    QTest::newRow("ASCII with ?") << "a?b\r\n" << QString();
+    QTest::newRow("Japanese, half-width kana, NEC and IBM extensions") << u"牛乳　ｶﾞﾑ①髙～"_qs << QString();
+    QTest::newRow("emoji, a surrogate pair, once") << u"卵\U0001F95A と \U0001F95A"_qs << u"\U0001F95A"_qs;
+    QTest::newRow("accents in order of first use") << u"café crème é"_qs << u"éè"_qs;
+    QTest::newRow("lone surrogate") << QString(QChar(0xD800)) << QString(QChar(0xD800));
+    QTest::newRow("zero character is not counted") << QString(QChar(0)) + "a" << QString();
+}
+
+void tst_cp932::lostCharacters_namesWhatDoesNotReadBack()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, lost);
+    QCOMPARE(cp932::lostCharacters(text), lost);
+    QCOMPARE(cp932::canEncode(text), lost.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(tst_cp932)
