@@ -5,15 +5,30 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 namespace {
+
+// Whether the user's trash is there to take a file, made as the desktop would make it inside an existing data
+// folder. Qt 6.4's moveToTrash, when it finds no trash, moves the file into "files" under the current directory,
+// so it is called only when this holds.
+bool homeTrashExists()
+{
+    const QString dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (dataHome.isEmpty() || !QFileInfo(dataHome).isDir())
+        return false;
+    const QString trash = QDir(dataHome).filePath(QStringLiteral("Trash"));
+    if (!QFileInfo::exists(trash) && QDir(dataHome).mkdir(QStringLiteral("Trash")))
+        QFile::setPermissions(trash, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return QFileInfo(trash).isDir();
+}
 
 // Only a plain file is erased: a folder that happens to carry the name is not this program's data.
 bool eraseFile(const QString& path)
 {
     if (!QFileInfo(path).isFile())
         return false;
-    if (QFile::moveToTrash(path))
+    if (homeTrashExists() && QFile::moveToTrash(path))
         return true;
     return QFile::remove(path);
 }

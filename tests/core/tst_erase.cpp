@@ -30,6 +30,7 @@ class TestErase : public QObject {
 
 private Q_SLOTS:
     void initTestCase();
+    void cleanupTestCase();
     void init();
     void cleanup();
 
@@ -65,6 +66,14 @@ void TestErase::initTestCase()
     qputenv("XDG_DATA_HOME", QFile::encodeName(m_home->filePath("data")));
     // Qt makes the trash inside an existing data folder only, as a desktop session has one.
     QVERIFY(QDir().mkpath(m_home->filePath("data")));
+    // Nothing may land in the current directory, whatever the trash does.
+    QVERIFY(QDir::setCurrent(m_home->path()));
+}
+
+void TestErase::cleanupTestCase()
+{
+    QVERIFY(!QFileInfo::exists(m_home->filePath("files")));
+    QVERIFY(!QFileInfo::exists(m_home->filePath("info")));
 }
 
 void TestErase::init()
@@ -141,6 +150,7 @@ void TestErase::eraseNameList_withoutTrash_deletes()
     QCOMPARE(eraseNameList(LineFile::stores(work()), true), std::optional<QString>(kErased));
     QVERIFY(!QFileInfo::exists(LineFile::stores(work()).filePath()));
     QVERIFY(!QFileInfo::exists(trashed(u"店名"_qs)));
+    QVERIFY(!QFileInfo::exists(m_home->filePath("files")));
 }
 
 void TestErase::eraseNameList_undeletable_saysSo()
