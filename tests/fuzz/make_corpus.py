@@ -118,6 +118,7 @@ def linefile_seeds():
         "zero_inside": b"AB\0CD\r\n" + sjis("名\0前") + b"\r\n\0\r\n",
         "lead_before_line_end": b"ABC\x82\r\nDEF\x81\nGHI\xe0",
         "lead_zero_trail": b"\x82\0\xa0\r\n",
+        "cr_zero_lf": b"a\r\0\nb",
         "spaces": b"  \r\n \t \r\n",
         "undefined": bytes([0x80, 0xA0, 0xFD, 0xFE, 0xFF, 0x85, 0x40, 0x0d, 0x0a]),
         "markup": b"".join(sjis(t) + b"\r\n" for t in MARKUP),
