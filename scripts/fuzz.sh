@@ -11,6 +11,7 @@ targets=(cp932 conversions catalogue linefile write)
 # Long enough for a page and a half of records, short enough to stay fast.
 declare -A max_len=([cp932]=1024 [conversions]=256 [catalogue]=4340 [linefile]=2048 [write]=4650)
 
+"$root/scripts/install-deps.sh"
 if ! command -v clang++ >/dev/null; then
     echo "clang++ is missing; scripts/install-deps.sh installs it" >&2
     exit 1
