@@ -1,5 +1,6 @@
 #include "clickablelabel.h"
 
+#include <QMetaMethod>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -14,11 +15,21 @@ ClickableLabel::ClickableLabel(const QString& text, QWidget* parent, Qt::WindowF
     setText(text);
 }
 
+bool ClickableLabel::acts() const
+{
+    return isSignalConnected(QMetaMethod::fromSignal(&ClickableLabel::clicked));
+}
+
+void ClickableLabel::click()
+{
+    Q_EMIT clicked();
+}
+
 void ClickableLabel::mouseReleaseEvent(QMouseEvent* event)
 {
     QLabel::mouseReleaseEvent(event);
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        Q_EMIT clicked();
+        click();
 }
 
 void ClickableLabel::paintEvent(QPaintEvent* event)

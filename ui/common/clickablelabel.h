@@ -11,6 +11,11 @@ public:
     explicit ClickableLabel(QWidget* parent = nullptr, Qt::WindowFlags flags = {});
     explicit ClickableLabel(const QString& text, QWidget* parent = nullptr, Qt::WindowFlags flags = {});
 
+    // Whether a click does anything: only such a label reads as a button to a screen reader.
+    bool acts() const;
+    // What a click does; a screen reader's press action comes here.
+    void click();
+
 Q_SIGNALS:
     void clicked();
 

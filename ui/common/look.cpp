@@ -1,5 +1,7 @@
 #include "look.h"
 
+#include "accessibility.h"
+
 #include <QApplication>
 #include <QFontDatabase>
 #include <QLibraryInfo>
@@ -46,6 +48,8 @@ void setUpApplication(QApplication& app)
     // Fusion paints buttons in their palette colour; native styles may ignore it.
     if (QStyle* fusion = QStyleFactory::create("Fusion"))
         QApplication::setStyle(fusion);
+
+    installAccessibility();
 
     // Every control is made in the screens' font from the start, and message boxes and lists use it too.
     QApplication::setFont(screenFont(9));

@@ -85,6 +85,19 @@ Form1::Form1(Catalogue& catalogue, MessageBoxes& boxes, const Clock& clock, QStr
     for (QLineEdit* box : {m_ui->Text9, m_ui->Text11, m_ui->Text6, m_ui->Text5, m_ui->Text4})
         setBackgroundColour(box, kFigureBox);
 
+    // Each box is named after the label beside it, for the keyboard (none has a mnemonic) and for screen readers.
+    const std::pair<QLabel*, QWidget*> buddies[] = {
+        {m_ui->Label1, m_ui->Text1},   {m_ui->Label10, m_ui->Text8}, {m_ui->Label2, m_ui->Combo1},
+        {m_ui->Label9, m_ui->Combo2},  {m_ui->Label4, m_ui->Text3},  {m_ui->Label3, m_ui->Text2},
+        {m_ui->Label11, m_ui->Text9},  {m_ui->Label14, m_ui->Text11}, {m_ui->Label7, m_ui->Text6},
+        {m_ui->Label6, m_ui->Text5},   {m_ui->Label5, m_ui->Text4},  {m_ui->Label12, m_ui->Combo3},
+        {m_ui->Label13, m_ui->Text10},
+    };
+    // On Linux a drop-down list reads its text as its name and its buddy as its label.
+    for (const auto& [label, box] : buddies)
+        label->setBuddy(box);
+    m_ui->Text7->setAccessibleName(QStringLiteral("補助日付"));
+
     // With a Japanese input method on, full-width digits would read as 0; the hint does not restrict the text.
     const Qt::InputMethodHints numberHints = Qt::ImhPreferLatin | Qt::ImhPreferNumbers;
     for (QWidget* box :

@@ -106,6 +106,17 @@ Form2::Form2(Catalogue& catalogue, MessageBoxes& boxes, const Clock& clock, Prin
     connect(m_ui->Command11, &QPushButton::clicked, this, &Form2::eraseAllData);         // すべて消去
     connect(m_ui->Command12, &QPushButton::clicked, this, &Form2::notesEditorRequested); // お買得情報入力
     connect(m_ui->Command9, &QPushButton::clicked, this, &Form2::homePageRequested);     // ホームページ
+    // Screen readers: what each part of a row is, and which list is which.
+    for (int i = 0; i < kRowsPerPage; ++i) {
+        const RowControls& row = m_rows[i];
+        row.recordNo->setAccessibleName(QStringLiteral("レコード番号"));
+        row.name->setAccessibleDescription(QStringLiteral("商品名。押すとこの商品のデータ入力画面を開きます"));
+        row.average->setAccessibleDescription(QStringLiteral("平均額"));
+        row.remaining->setAccessibleDescription(QStringLiteral("残り数。押すと買い物リストに追加します"));
+    }
+    m_ui->List1->setAccessibleName(m_ui->Label41->text());
+    m_ui->Label37->setAccessibleDescription(QStringLiteral("本日のお買い物予算（円）"));
+
     // No single line can be taken out of the list: it only grows until it is cleared.
     m_ui->Command8->hide();
 
@@ -171,6 +182,7 @@ void Form2::prepareWeekdayNotes()
     const QString name = weekdayName(m_clock.now().date());
     m_ui->Label35->setText(todaysNotesHeading(name));
     m_ui->Label36->setText(name);
+    m_ui->List2->setAccessibleName(m_ui->Label35->text());
 }
 
 void Form2::showTodaysNotes()
