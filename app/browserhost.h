@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QLibrary>
+#include <QList>
+#include <QPointer>
+#include <QString>
+
+class BrowserModule;
+class MessageBoxes;
+class QWidget;
+class SaveFileDialog;
+
+// Call before the QApplication object is created. Sets what the web engine needs of the application, and when the
+// program runs as root, where the engine's sandbox cannot start, switches the sandbox off and says so once on the
+// error output. The environment is changed here, before any thread runs.
+void prepareBrowserEngine();
+
+// The run's browser windows. The web engine is loaded with the first window, so start-up does not pay for it.
+class BrowserHost {
+public:
+    // moduleDirectory: where the browser module lies; the program's own folder when empty.
+    explicit BrowserHost(MessageBoxes& boxes, QString moduleDirectory = {});
+    ~BrowserHost();
+    BrowserHost(const BrowserHost&) = delete;
+    BrowserHost& operator=(const BrowserHost&) = delete;
+
+    // "ホームページ": a new window on the home page beside the list screen, never a reused one.
+    void openHomePage();
+    // A new window on the address, shown; nullptr when the module cannot be loaded, which the user is told.
+    QWidget* openBrowserWindow(const QString& startingAddress, SaveFileDialog* dialog = nullptr);
+    // The program's exit: every browser window ends with it.
+    void closeAll();
+
+private:
+    BrowserModule* module();
+
+    MessageBoxes& m_boxes;
+    QString m_moduleDirectory;
+    QLibrary m_library;
+    BrowserModule* m_module = nullptr;
+    QList<QPointer<QWidget>> m_windows;
+};

@@ -1,0 +1,238 @@
+// The browser window over the real web engine, loaded through the module as the program loads it, on local pages.
+#include "browseraddresses.h"
+#include "browserhost.h"
+#include "fakes.h"
+#include "savefiledialog.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QUrl>
+
+#include <csignal>
+
+namespace {
+
+// The engine starts its own processes; on a small machine the first page takes seconds.
+constexpr int kPageTimeout = 60000;
+
+class FakeSaveFileDialog final : public SaveFileDialog {
+public:
+    QString askSaveFileName(QWidget*, const QString& suggestedPath) override
+    {
+        asked << suggestedPath;
+        return answer;
+    }
+    QStringList asked;
+    QString answer;
+};
+
+QStringList entries(const QComboBox* box)
+{
+    QStringList texts;
+    for (int i = 0; i < box->count(); ++i)
+        texts << box->itemText(i);
+    return texts;
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+} // namespace
+
+class TestBrowserEngine : public QObject {
+    Q_OBJECT
+private:
+    QTemporaryDir m_pages;
+    FakeMessageBoxes m_boxes;
+    FakeSaveFileDialog m_dialog;
+    BrowserHost m_host{m_boxes, QStringLiteral(KAIMONOCHO_BROWSER_MODULE_DIR)};
+
+    QString page(const QString& name) const { return QUrl::fromLocalFile(m_pages.filePath(name)).toString(); }
+    QWidget* open(const QString& address)
+    {
+        QWidget* window = m_host.openBrowserWindow(address, &m_dialog);
+        return window;
+    }
+    // The engine's page, found by its class: the test does not link the engine.
+    static QObject* enginePage(QWidget* window)
+    {
+        for (QObject* child : window->findChildren<QObject*>()) {
+            if (child->inherits("QWebEnginePage"))
+                return child;
+        }
+        return nullptr;
+    }
+    static QComboBox* addressBox(QWidget* window) { return window->findChild<QComboBox*>("cboAddress"); }
+    static void click(QWidget* window, const char* key)
+    {
+        auto* toolBar = window->findChild<QToolBar*>("tbToolBar");
+        QAction* action = toolBar->findChild<QAction*>(key);
+        QTest::mouseClick(toolBar->widgetForAction(action), Qt::LeftButton);
+    }
+    static void typeAddress(QWidget* window, const QString& address)
+    {
+        QLineEdit* edit = addressBox(window)->lineEdit();
+        edit->clear();
+        QTest::keyClicks(edit, address);
+        QTest::keyClick(edit, Qt::Key_Return);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_pages.isValid());
+        writeFile(m_pages.filePath("a.html"),
+                  "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>ページA</title></head>"
+                  "<body>A</body></html>");
+        writeFile(m_pages.filePath("b.html"),
+                  "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>ページB</title></head>"
+                  "<body>B</body></html>");
+        writeFile(m_pages.filePath("data.bin"), QByteArray("\x01\x02\x03 kaimonocho", 15));
+    }
+
+    void cleanup() { m_host.closeAll(); }
+
+    void twoPages_captionHistoryBackAndForward()
+    {
+        QWidget* window = open(page("a.html"));
+        QVERIFY(window);
+        QTRY_COMPARE_WITH_TIMEOUT(window->windowTitle(), QStringLiteral("ページA"), kPageTimeout);
+        QComboBox* box = addressBox(window);
+        QCOMPARE(entries(box), QStringList{page("a.html")});
+
+        typeAddress(window, page("b.html"));
+        QTRY_COMPARE_WITH_TIMEOUT(window->windowTitle(), QStringLiteral("ページB"), kPageTimeout);
+        QTRY_COMPARE(entries(box), (QStringList{page("b.html"), page("a.html")}));
+        QCOMPARE(box->currentText(), page("b.html"));
+
+        click(window, "Back");
+        QTRY_COMPARE_WITH_TIMEOUT(window->windowTitle(), QStringLiteral("ページA"), kPageTimeout);
+        QTRY_COMPARE(entries(box), (QStringList{page("a.html"), page("b.html")}));
+        QCOMPARE(box->currentText(), page("a.html"));
+
+        click(window, "Forward");
+        QTRY_COMPARE_WITH_TIMEOUT(window->windowTitle(), QStringLiteral("ページB"), kPageTimeout);
+        QTRY_COMPARE(entries(box), (QStringList{page("b.html"), page("a.html")}));
+        QTRY_VERIFY(!window->findChild<QTimer*>("timTimer")->isActive());
+    }
+
+    void closedWindow_isDeleted_andHomePageOpensAFreshOneEachTime()
+    {
+        m_host.openHomePage();
+        m_host.openHomePage();
+        const QList<QWidget*> windows = [] {
+            QList<QWidget*> found;
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                if (w->objectName() == u"frmBrowser")
+                    found << w;
+            }
+            return found;
+        }();
+        QCOMPARE(windows.size(), 2);
+        for (QWidget* window : windows) {
+            QVERIFY(window->isVisible());
+            QCOMPARE(window->property("StartingAddress").toString(), QString::fromUtf8(kHomePageAddress));
+        }
+        QPointer<QWidget> first = windows.first();
+        QVERIFY(first->close());
+        QTRY_VERIFY(first.isNull());
+        QVERIFY(windows.last()->isVisible());
+    }
+
+    void missingPage_showsErrorPage_andTheWindowGoesOn()
+    {
+        QWidget* window = open(page("missing.html"));
+        QComboBox* box = addressBox(window);
+        QSignalSpy finished(enginePage(window), SIGNAL(loadFinished(bool)));
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, kPageTimeout);
+        QCOMPARE(finished.first().first().toBool(), false);
+        QCOMPARE(entries(box), QStringList{page("missing.html")});
+        typeAddress(window, page("a.html"));
+        QTRY_COMPARE_WITH_TIMEOUT(window->windowTitle(), QStringLiteral("ページA"), kPageTimeout);
+        QTRY_COMPARE(entries(box), (QStringList{page("a.html"), page("missing.html")}));
+        QVERIFY(m_boxes.shown.isEmpty());
+    }
+
+    void download_asksWhereToSave_cancelDropsIt_data()
+    {
+        QTest::addColumn<bool>("save");
+        QTest::newRow("saved where the user chose") << true;
+        QTest::newRow("cancelled, nothing written") << false;
+    }
+    void download_asksWhereToSave_cancelDropsIt()
+    {
+        QFETCH(bool, save);
+        QTemporaryDir target;
+        const QString saved = target.filePath("kept.bin");
+        m_dialog.asked.clear();
+        m_dialog.answer = save ? saved : QString();
+        QWidget* window = open(page("a.html"));
+        QTRY_COMPARE_WITH_TIMEOUT(window->windowTitle(), QStringLiteral("ページA"), kPageTimeout);
+
+        typeAddress(window, page("data.bin"));
+        QTRY_COMPARE_WITH_TIMEOUT(m_dialog.asked.size(), 1, kPageTimeout);
+        QVERIFY2(m_dialog.asked.first().endsWith(u"data.bin"), qPrintable(m_dialog.asked.first()));
+        if (save) {
+            QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(saved), kPageTimeout);
+            QTRY_COMPARE_WITH_TIMEOUT(QFileInfo(saved).size(), qint64(15), kPageTimeout);
+            QFile file(saved);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), QByteArray("\x01\x02\x03 kaimonocho", 15));
+        } else {
+            QTest::qWait(500);
+            QVERIFY(QDir(target.path()).isEmpty());
+        }
+        // The page shown before stays, the poll ends, and the window goes on.
+        QTRY_VERIFY_WITH_TIMEOUT(!window->findChild<QTimer*>("timTimer")->isActive(), kPageTimeout);
+        QCOMPARE(window->windowTitle(), QStringLiteral("ページA"));
+        typeAddress(window, page("b.html"));
+        QTRY_COMPARE_WITH_TIMEOUT(window->windowTitle(), QStringLiteral("ページB"), kPageTimeout);
+    }
+
+    void rendererKilled_showsMessage_refreshRecovers()
+    {
+        QWidget* window = open(page("a.html"));
+        QTRY_COMPARE_WITH_TIMEOUT(window->windowTitle(), QStringLiteral("ページA"), kPageTimeout);
+        QObject* enginePage = TestBrowserEngine::enginePage(window);
+        QVERIFY(enginePage);
+        const qint64 pid = enginePage->property("renderProcessPid").toLongLong();
+        QVERIFY(pid > 0);
+        QCOMPARE(::kill(pid_t(pid), SIGKILL), 0);
+
+        auto* message = window->findChild<QLabel*>("rendererStopped");
+        QTRY_VERIFY_WITH_TIMEOUT(message->isVisible(), kPageTimeout);
+        QVERIFY(message->text().contains(u"再表示"));
+
+        click(window, "Refresh");
+        QTRY_VERIFY_WITH_TIMEOUT(window->findChild<QWidget*>("webView")->isVisible(), kPageTimeout);
+        QTRY_VERIFY_WITH_TIMEOUT(enginePage->property("renderProcessPid").toLongLong() > 0 &&
+                                     enginePage->property("renderProcessPid").toLongLong() != pid,
+                                 kPageTimeout);
+        QTRY_COMPARE_WITH_TIMEOUT(window->windowTitle(), QStringLiteral("ページA"), kPageTimeout);
+    }
+};
+
+int main(int argc, char** argv)
+{
+    prepareBrowserEngine();
+    QApplication app(argc, argv);
+    TestBrowserEngine test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_browserengine.moc"

@@ -1,0 +1,8 @@
+#include "savefiledialog.h"
+
+#include <QFileDialog>
+
+QString QtSaveFileDialog::askSaveFileName(QWidget* parent, const QString& suggestedPath)
+{
+    return QFileDialog::getSaveFileName(parent, QStringLiteral("名前を付けて保存"), suggestedPath);
+}
