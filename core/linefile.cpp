@@ -75,12 +75,12 @@ Result<QString> LineFile::readText() const
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return cannotRead;
-    // As readLines reads them: no zero characters, and CR LF, CR and LF each end one line.
+    // As readLines reads them: CR LF, CR and LF each end one line, and then zero bytes are left out, so a zero
+    // between CR and LF keeps its (empty) line.
+    bytes.replace("\r\n", "\n");
+    bytes.replace('\r', '\n');
     bytes.replace('\0', QByteArray());
-    QString text = cp932::decode(bytes);
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return text;
+    return cp932::decode(bytes);
 }
 
 Status LineFile::writeText(const QString& text) const

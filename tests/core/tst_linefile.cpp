@@ -448,6 +448,7 @@ void TestLineFile::readText_joinsLinesWithLineFeed_data()
     QTest::newRow("japanese") << kMilk + "\r\n" + kDetergent << u"牛乳\n洗剤"_qs;
     QTest::newRow("spaces and tabs kept") << QByteArray(" a \t\r\n  ") << " a \t\n  ";
     QTest::newRow("zero bytes left out") << QByteArray("a\0b", 3) << "ab";
+    QTest::newRow("zero between CR and LF keeps its line") << QByteArray("a\r\0\nb", 5) << "a\n\nb";
     QTest::newRow("lone lead byte before line end") << QByteArray("\x8b\r\na") << u"\uFFFD\na"_qs;
 }
 
