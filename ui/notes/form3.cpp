@@ -1,0 +1,128 @@
+#include "form3.h"
+
+#include "cp932.h"
+#include "look.h"
+#include "messageboxes.h"
+#include "palette.h"
+#include "ui_form3.h"
+#include "weekdaynotes.h"
+
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QPlainTextEdit>
+
+Form3::Form3(MessageBoxes& boxes, QString workDir, QWidget* parent)
+    : QWidget(parent), m_ui(std::make_unique<Ui::Form3>()), m_boxes(boxes), m_workDir(std::move(workDir))
+{
+    m_ui->setupUi(this);
+    removeCloseBox(this);
+    setFixedSize(size());
+
+    setBackgroundColour(this, palette::kDarkGrey);
+    for (QLabel* label : {m_ui->Label1, m_ui->Label2, m_ui->Label3, m_ui->Label4, m_ui->Label5, m_ui->Label6,
+                          m_ui->Label8})
+        setBackgroundColour(label, palette::kWhite);
+    // Sunday stands out.
+    setBackgroundColour(m_ui->Label7, palette::kSalmon);
+
+    connect(m_ui->Command1, &QPushButton::clicked, this, &Form3::saveWeekdayNotes);
+
+    loadWeekdayNotes();
+    m_ui->RichTextBox1->setFocus();
+    centreOnScreen(this);
+}
+
+Form3::~Form3() = default;
+
+QPlainTextEdit* Form3::noteBox(int weekday) const
+{
+    const std::array<QPlainTextEdit*, 7> boxes{m_ui->RichTextBox1, m_ui->RichTextBox2, m_ui->RichTextBox3,
+                                               m_ui->RichTextBox4, m_ui->RichTextBox5, m_ui->RichTextBox6,
+                                               m_ui->RichTextBox7};
+    Q_ASSERT(weekday >= kMonday && weekday <= kSunday);
+    return boxes.at(size_t(qBound(kMonday, weekday, kSunday) - kMonday));
+}
+
+void Form3::loadWeekdayNotes()
+{
+    QStringList failures;
+    for (int day = kMonday; day <= kSunday; ++day) {
+        const WeekdayNoteFile note = WeekdayNoteFile::weekdayNote(m_workDir, day);
+        m_unreadable.at(size_t(day - kMonday)) = false;
+        // A note removed from outside reads as no note; the save brings the file back.
+        if (!QFileInfo::exists(note.filePath())) {
+            noteBox(day)->clear();
+            continue;
+        }
+        const Result<QString> text = note.readText();
+        if (!text) {
+            m_unreadable.at(size_t(day - kMonday)) = true;
+            failures << weekdayName(day) + QStringLiteral("：") + text.message();
+            noteBox(day)->clear();
+            continue;
+        }
+        noteBox(day)->setPlainText(*text);
+    }
+    if (!failures.isEmpty())
+        m_boxes.inform(QStringLiteral("次のお買得情報を読み込めませんでした。空欄で表示します。\n\n") +
+                       failures.join(QLatin1Char('\n')) +
+                       QStringLiteral("\n\n空欄のままOKを押しても、このファイルは書き換えません。"));
+}
+
+void Form3::saveWeekdayNotes()
+{
+    if (!confirmLostCharacters())
+        return;
+    for (int day = kMonday; day <= kSunday; ++day) {
+        const QString text = noteBox(day)->toPlainText();
+        // A note that could not be read is kept as it is until something is typed in its place.
+        if (m_unreadable.at(size_t(day - kMonday)) && text.isEmpty())
+            continue;
+        const WeekdayNoteFile note = WeekdayNoteFile::weekdayNote(m_workDir, day);
+        const Status saved = note.writeText(text);
+        if (saved) {
+            m_unreadable.at(size_t(day - kMonday)) = false;
+            continue;
+        }
+        const bool leave = m_boxes.confirm(
+            saved.message() + QStringLiteral("\n\n%1のお買得情報（%2）を保存できませんでした。"
+                                             "残りを保存せずに一覧に戻りますか？\n"
+                                             "（キャンセルを押すと入力画面に戻ります。入力した内容はそのまま残ります。）")
+                                  .arg(weekdayName(day), note.fileName()));
+        if (leave)
+            requestReturn();
+        return;
+    }
+    requestReturn();
+}
+
+// One question for all seven notes, before anything is written.
+bool Form3::confirmLostCharacters()
+{
+    QStringList notes;
+    for (int day = kMonday; day <= kSunday; ++day) {
+        const QString lost = cp932::lostCharacters(noteBox(day)->toPlainText());
+        if (!lost.isEmpty())
+            notes << weekdayName(day) + QStringLiteral("：") + lost;
+    }
+    if (notes.isEmpty())
+        return true;
+    return m_boxes.confirm(QStringLiteral("次のお買得情報には、保存できない文字があります。\n\n") +
+                           notes.join(QLatin1Char('\n')) +
+                           QStringLiteral("\n\nこれらの文字は「?」などに置き換えて保存されます。このまま保存しますか？\n"
+                                          "（キャンセルを押すと入力画面に戻ります。）"));
+}
+
+void Form3::requestReturn()
+{
+    m_returning = true;
+    Q_EMIT returnRequested();
+}
+
+void Form3::closeEvent(QCloseEvent* event)
+{
+    if (m_returning)
+        event->accept();
+    else
+        event->ignore();
+}

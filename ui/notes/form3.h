@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include <array>
+#include <memory>
+
+class MessageBoxes;
+class QPlainTextEdit;
+
+namespace Ui {
+class Form3;
+}
+
+// The notes editor: the seven weekday notes side by side, left only through "OK", which saves them all. Created
+// afresh at every opening; whoever opened it answers returnRequested by discarding it and showing the list screen.
+class Form3 : public QWidget {
+    Q_OBJECT
+public:
+    Form3(MessageBoxes& boxes, QString workDir, QWidget* parent = nullptr);
+    ~Form3() override;
+
+    // Fills the boxes from the note files; the constructor does this. A file that cannot be read leaves its box
+    // empty, after a message, and is not overwritten while the box stays empty.
+    void loadWeekdayNotes();
+    // "OK": writes the seven boxes to their files in weekday order and asks to return when all are saved. Before
+    // writing, one question names the notes with characters the files cannot hold. After a write that fails, the
+    // user chooses between returning without saving the rest and staying with every box as typed.
+    void saveWeekdayNotes();
+
+    // The box of a weekday, 1 (Monday) to 7 (Sunday).
+    QPlainTextEdit* noteBox(int weekday) const;
+
+Q_SIGNALS:
+    // The editor is done. From then on it also accepts being closed.
+    void returnRequested();
+
+protected:
+    // Refused until returnRequested: the window has no close box, and Alt+F4 must not bypass "OK".
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    bool confirmLostCharacters();
+    void requestReturn();
+
+    std::unique_ptr<Ui::Form3> m_ui;
+    MessageBoxes& m_boxes;
+    QString m_workDir;
+    std::array<bool, 7> m_unreadable{};
+    bool m_returning = false;
+};
