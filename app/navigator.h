@@ -8,6 +8,7 @@ class Catalogue;
 class Clock;
 class Form1;
 class Form2;
+class Form3;
 class MessageBoxes;
 
 // Moves the user between the screens. The screens only ask (by their signals) and never know each other: this
@@ -25,7 +26,12 @@ public:
     Form1* openEntryScreen(const QString& recordNoText);
     void returnFromEntryScreen();
 
+    // A fresh notes editor, the list hidden.
+    Form3* openNotesEditor();
+    void returnFromNotesEditor();
+
     Form1* entryScreen() const;
+    Form3* notesEditor() const;
 
 private:
     Form2& m_list;
@@ -34,4 +40,5 @@ private:
     const Clock& m_clock;
     QString m_workDir;
     QPointer<Form1> m_entry;
+    QPointer<Form3> m_notes;
 };
