@@ -3,7 +3,6 @@
 #include "linefile.h"
 
 #include <QString>
-
 #include <optional>
 
 // The erase commands. Each takes the user's answer to its question and does the erasing; nothing is asked here.

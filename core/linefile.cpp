@@ -67,8 +67,7 @@ Status LineFile::removeFile() const
 
 Result<QString> LineFile::readText() const
 {
-    const Status cannotRead =
-        Status::failure(QStringLiteral("ファイル「%1」を読み込めませんでした。").arg(fileName()));
+    const Status cannotRead = Status::failure(QStringLiteral("ファイル「%1」を読み込めませんでした。").arg(fileName()));
     QFile file(m_path);
     if (!file.open(QIODevice::ReadOnly))
         return cannotRead;

@@ -62,8 +62,8 @@ Result<QString> ShoppingList::addToBudget(const QString& budgetCaption, const QS
     return intText(sum);
 }
 
-Result<QString> ShoppingList::addProduct(const QString& budgetCaption, const QString& remaining,
-                                         const QString& average, const QString& name) const
+Result<QString> ShoppingList::addProduct(const QString& budgetCaption, const QString& remaining, const QString& average,
+                                         const QString& name) const
 {
     const Result<QString> budget = addToBudget(budgetCaption, average);
     if (!budget)

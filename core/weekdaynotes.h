@@ -6,7 +6,6 @@
 
 #include <QDate>
 #include <QString>
-
 #include <optional>
 
 // The seven weekday notes: plain text in code page 932 with CR LF, whatever their extension says.

@@ -160,9 +160,10 @@ void TestErase::eraseNameList_undeletable_saysSo()
     if (!setImmutable(list.filePath(), true))
         QSKIP("chattr +i is not available here");
     m_immutable = list.filePath();
-    QCOMPARE(eraseNameList(list, true),
-             std::optional<QString>(u"ファイル「分類」を消去できませんでした。フォルダーへの書き込みが許可されていないか、"
-                                    u"ファイルが使用中です。"_qs));
+    QCOMPARE(
+        eraseNameList(list, true),
+        std::optional<QString>(u"ファイル「分類」を消去できませんでした。フォルダーへの書き込みが許可されていないか、"
+                               u"ファイルが使用中です。"_qs));
     QCOMPARE(fileBytes(list.filePath()), QByteArray("c\r\n"));
 }
 

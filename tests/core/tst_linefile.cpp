@@ -386,9 +386,10 @@ void TestLineFile::appendLines_writesAllInOrder_data()
     QTest::addColumn<QByteArray>("before"); // "<missing>": no file
     QTest::addColumn<QStringList>("lines");
     QTest::addColumn<QByteArray>("after");
-    QTest::newRow("budget block after a line")
-        << QByteArray("a\r\n") << QStringList{" ", " ", u"約\u30000"_qs}
-        << QByteArray("a\r\n \r\n \r\n") + QByteArray::fromHex("96f1") + "\x81\x40" "0\r\n";
+    QTest::newRow("budget block after a line") << QByteArray("a\r\n") << QStringList{" ", " ", u"約\u30000"_qs}
+                                               << QByteArray("a\r\n \r\n \r\n") + QByteArray::fromHex("96f1") +
+                                                      "\x81\x40"
+                                                      "0\r\n";
     QTest::newRow("creates missing file") << QByteArray("<missing>") << QStringList{"x", ""} << QByteArray("x\r\n\r\n");
     QTest::newRow("one line") << QByteArray("") << QStringList{"x"} << QByteArray("x\r\n");
     QTest::newRow("no lines leave the file") << QByteArray("a") << QStringList{} << QByteArray("a");
@@ -508,8 +509,7 @@ void TestLineFile::writeText_replacesContentWithCrLf()
     const Status status = note.writeText(text);
     QVERIFY2(status.ok(), qPrintable(status.message()));
     QCOMPARE(fileBytes(note.filePath()), after);
-    QCOMPARE(QDir(dirPath()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-             QStringList{"sui.rtf"});
+    QCOMPARE(QDir(dirPath()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{"sui.rtf"});
 }
 
 void TestLineFile::writeText_thenReadText_givesTextBack()
@@ -548,8 +548,7 @@ void TestLineFile::writeTextOnFullDisk_keepsOldNote()
     QVERIFY(!status.ok());
     QCOMPARE(status.message(), kCannotWrite.arg("kaa.rtf"));
     QCOMPARE(fileBytes(note.filePath()), before);
-    QCOMPARE(QDir(dirPath()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-             QStringList{"kaa.rtf"});
+    QCOMPARE(QDir(dirPath()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{"kaa.rtf"});
 }
 
 void TestLineFile::writeText_directoryInPlace_failsAndKeepsIt()

@@ -99,9 +99,10 @@ void TestShoppingList::addToBudget_sumsInSixtyFourBits_data()
     QTest::addColumn<QStringList>("averages");
     QTest::addColumn<QStringList>("captions"); // after each addition, starting from "0"
     QTest::newRow("120 + 98, then 120 again") << QStringList{"120", "98", "120"} << QStringList{"120", "218", "338"};
-    QTest::newRow("a negative average lowers it") << QStringList{"100", "-30", "-200"}
-                                                  << QStringList{"100", "70", "-130"};
-    QTest::newRow("no leading number counts 0") << QStringList{"50", "", "abc", "  7円"} << QStringList{"50", "50", "50", "57"};
+    QTest::newRow("a negative average lowers it")
+        << QStringList{"100", "-30", "-200"} << QStringList{"100", "70", "-130"};
+    QTest::newRow("no leading number counts 0")
+        << QStringList{"50", "", "abc", "  7円"} << QStringList{"50", "50", "50", "57"};
     QTest::newRow("beyond 2^53, exact") << QStringList{"9007199254740993", "1"}
                                         << QStringList{"9007199254740993", "9007199254740994"};
     QTest::newRow("a fraction rounds half to even") << QStringList{"2.5", "0.5", "1.5"} << QStringList{"2", "2", "4"};

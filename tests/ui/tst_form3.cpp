@@ -29,8 +29,13 @@ const QString kLostQuestionStart = u"次のお買得情報には、保存でき�
 // Seven notes of their own, one of them empty, one with a blank middle line and no final line end.
 QList<QByteArray> sampleNotes()
 {
-    return {QByteArray::fromHex("9791203938897e0d0a0d0a") + kBargain, QByteArray(""), QByteArray("a\r\nb\r\n"),
-            QByteArray("  spaces  "), QByteArray("\r\n"), kBargain + "\r\n\r\n\r\nx", QByteArray("Sunday")};
+    return {QByteArray::fromHex("9791203938897e0d0a0d0a") + kBargain,
+            QByteArray(""),
+            QByteArray("a\r\nb\r\n"),
+            QByteArray("  spaces  "),
+            QByteArray("\r\n"),
+            kBargain + "\r\n\r\n\r\nx",
+            QByteArray("Sunday")};
 }
 
 } // namespace
@@ -130,7 +135,8 @@ void TestForm3::layout_placesEveryControl_data()
     QTest::newRow("RichTextBox7") << "RichTextBox7" << QString() << twipsRect(120, 4980, 3975, 1875);
     QTest::newRow("Label8") << "Label8" << u"曜日ごとにお買得情報を記入してください"_qs
                             << twipsRect(4380, 4860, 5055, 675);
-    QTest::newRow("Command1") << "Command1" << "OK" << twipsRect(10140, 6180, 2055, 615);
+    QTest::newRow("Command1") << "Command1"
+                              << "OK" << twipsRect(10140, 6180, 2055, 615);
 }
 
 void TestForm3::layout_placesEveryControl()
@@ -300,10 +306,10 @@ void TestForm3::lostCharacters_askedOnceThenSavedAsQuestionMarks()
     m_boxes.setNextAnswer(true);
     clickOk(*editor);
     QCOMPARE(m_boxes.shown.size(), 1);
-    QCOMPARE(m_boxes.shown.first(),
-             kLostQuestionStart + u"月曜日：é\U0001F600\n日曜日：\U0001F600é\n\n"
-                                  u"これらの文字は「?」などに置き換えて保存されます。このまま保存しますか？\n"
-                                  u"（キャンセルを押すと入力画面に戻ります。）"_qs);
+    QCOMPARE(m_boxes.shown.first(), kLostQuestionStart +
+                                        u"月曜日：é\U0001F600\n日曜日：\U0001F600é\n\n"
+                                        u"これらの文字は「?」などに置き換えて保存されます。このまま保存しますか？\n"
+                                        u"（キャンセルを押すと入力画面に戻ります。）"_qs);
     QCOMPARE(back.count(), 1);
     QCOMPARE(fileBytes(notePath(kMonday)), QByteArray("caf? ?"));
     QCOMPARE(fileBytes(notePath(kSunday)), QByteArray("? again ?"));
@@ -338,9 +344,10 @@ void TestForm3::failingSave_ok_returnsWithoutSavingTheRest()
     m_boxes.setNextAnswer(true);
     clickOk(*editor);
     QCOMPARE(m_boxes.shown,
-             QStringList{u"ファイル「moku.rtf」を開けませんでした。\n\n木曜日のお買得情報（moku.rtf）を保存できませんでした。"
-                         u"残りを保存せずに一覧に戻りますか？\n"
-                         u"（キャンセルを押すと入力画面に戻ります。入力した内容はそのまま残ります。）"_qs});
+             QStringList{
+                 u"ファイル「moku.rtf」を開けませんでした。\n\n木曜日のお買得情報（moku.rtf）を保存できませんでした。"
+                 u"残りを保存せずに一覧に戻りますか？\n"
+                 u"（キャンセルを押すと入力画面に戻ります。入力した内容はそのまま残ります。）"_qs});
     QCOMPARE(back.count(), 1);
     const QList<QByteArray> old = sampleNotes();
     QCOMPARE(noteBytes(), (QList<QByteArray>{"new 1", "new 2", "new 3", "<missing>", old[4], old[5], old[6]}));

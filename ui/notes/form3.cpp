@@ -19,8 +19,8 @@ Form3::Form3(MessageBoxes& boxes, QString workDir, QWidget* parent)
     setFixedSize(size());
 
     setBackgroundColour(this, palette::kDarkGrey);
-    for (QLabel* label : {m_ui->Label1, m_ui->Label2, m_ui->Label3, m_ui->Label4, m_ui->Label5, m_ui->Label6,
-                          m_ui->Label8})
+    for (QLabel* label :
+         {m_ui->Label1, m_ui->Label2, m_ui->Label3, m_ui->Label4, m_ui->Label5, m_ui->Label6, m_ui->Label8})
         setBackgroundColour(label, palette::kWhite);
     // Sunday stands out.
     setBackgroundColour(m_ui->Label7, palette::kSalmon);
@@ -84,11 +84,12 @@ void Form3::saveWeekdayNotes()
             m_unreadable.at(size_t(day - kMonday)) = false;
             continue;
         }
-        const bool leave = m_boxes.confirm(
-            saved.message() + QStringLiteral("\n\n%1のお買得情報（%2）を保存できませんでした。"
-                                             "残りを保存せずに一覧に戻りますか？\n"
-                                             "（キャンセルを押すと入力画面に戻ります。入力した内容はそのまま残ります。）")
-                                  .arg(weekdayName(day), note.fileName()));
+        const bool leave =
+            m_boxes.confirm(saved.message() +
+                            QStringLiteral("\n\n%1のお買得情報（%2）を保存できませんでした。"
+                                           "残りを保存せずに一覧に戻りますか？\n"
+                                           "（キャンセルを押すと入力画面に戻ります。入力した内容はそのまま残ります。）")
+                                .arg(weekdayName(day), note.fileName()));
         if (leave)
             requestReturn();
         return;
@@ -107,10 +108,10 @@ bool Form3::confirmLostCharacters()
     }
     if (notes.isEmpty())
         return true;
-    return m_boxes.confirm(QStringLiteral("次のお買得情報には、保存できない文字があります。\n\n") +
-                           notes.join(QLatin1Char('\n')) +
-                           QStringLiteral("\n\nこれらの文字は「?」などに置き換えて保存されます。このまま保存しますか？\n"
-                                          "（キャンセルを押すと入力画面に戻ります。）"));
+    return m_boxes.confirm(
+        QStringLiteral("次のお買得情報には、保存できない文字があります。\n\n") + notes.join(QLatin1Char('\n')) +
+        QStringLiteral("\n\nこれらの文字は「?」などに置き換えて保存されます。このまま保存しますか？\n"
+                       "（キャンセルを押すと入力画面に戻ります。）"));
 }
 
 void Form3::requestReturn()
