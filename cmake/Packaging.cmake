@@ -5,7 +5,7 @@ set(CPACK_PACKAGE_VENDOR "Kaimonocho developers")
 set(CPACK_PACKAGE_CONTACT "Kaimonocho developers <kaimonocho@users.noreply.github.com>")
 set(CPACK_PACKAGE_HOMEPAGE_URL "https://kaimonocho.github.io/")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "household shopping notebook (かいもの帳)")
-set(CPACK_PACKAGE_DESCRIPTION
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
     "Keeps a catalogue of household products with their lowest and average prices, the store that was cheapest "
     "and the items in stock; builds the day's shopping list with a budget estimate and prints it. "
     "Its user interface is Japanese.")
@@ -17,9 +17,10 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The libraries come from the binary (dpkg-shlibdeps); what it loads by name at run time is listed here: the font
-# the screens are laid out for and Qt's Japanese translation of the standard buttons.
+# the screens are laid out for, Qt's Japanese translation of the standard buttons and the SVG icon engine that
+# draws the browser's toolbar.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-ipafont-gothic, qt6-translations-l10n")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-ipafont-gothic, qt6-translations-l10n, libqt6svg6")
 # Noto covers characters IPA lacks; Wayland sessions run natively with qt6-wayland, through XWayland without it;
 # printing needs a CUPS server, here or on the network.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-cjk, qt6-wayland")

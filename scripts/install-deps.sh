@@ -10,6 +10,7 @@ packages=(
     libicu-dev libfontconfig-dev libbenchmark-dev
     fonts-ipafont-gothic fonts-noto-cjk
     locales xvfb xauth imagemagick poppler-utils hyperfine
+    desktop-file-utils appstream file debootstrap # scripts/package.sh, scripts/install-package-test.sh and their checks
     clang libclang-rt-14-dev llvm # libFuzzer and the sanitizers' symbolizer for scripts/fuzz.sh
 )
 
