@@ -67,6 +67,8 @@ std::optional<WriteOutcome> checkedWrite(const EntryTexts& texts, Catalogue& cat
     if (!outcome) {
         FUZZ_CHECK(!outcome.message().isEmpty());
         FUZZ_CHECK(after == before);
+        // The user can neither see nor edit the hidden date, so what the record holds there never stops a write.
+        FUZZ_CHECK(texts.auxDate != dateText(lastRead.auxDate) || !outcome.message().contains(u"補助日付"));
         // The next write stores the slots the last read left; a refused one must not have changed them.
         FUZZ_CHECK(fuzzsupport::sameRecord(catalogue.recordBuffer(), lastRead));
         return std::nullopt;
