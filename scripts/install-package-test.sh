@@ -52,13 +52,16 @@ chroot "$run" /usr/bin/env -i HOME=/root PATH=/usr/sbin:/usr/bin:/sbin:/bin TERM
         [ -f "$path" ] || { echo "missing: $path"; exit 1; }
     done
     fc-list | grep -q IPAPGothic || { echo "IPAPGothic is not installed"; exit 1; }
+    mkdir /tmp/started-in
     set +e
-    QT_QPA_PLATFORM=offscreen timeout 10 kaimonocho --data-folder >/tmp/run.log 2>&1
+    (cd /tmp/started-in && QT_QPA_PLATFORM=offscreen timeout 10 kaimonocho --data-folder) >/tmp/run.log 2>&1
     status=$?
     set -e
     [ "$status" -eq 124 ] || { echo "the program ended by itself with $status:"; cat /tmp/run.log; exit 1; }
     [ -d /root/.local/share/kaimonocho ] || { echo "no data folder ~/.local/share/kaimonocho"; exit 1; }
-    echo "started headless from the desktop command: ran 10 s until stopped, data folder made"
+    [ -z "$(ls -A /tmp/started-in)" ] || { echo "files made in the working directory: $(ls -A /tmp/started-in)"; exit 1; }
+    echo "started headless from the desktop command: ran 10 s until stopped"
+    echo "~/.local/share/kaimonocho holds: $(ls /root/.local/share/kaimonocho | tr "\n" " ")"
     if [ -s /tmp/run.log ]; then echo "its messages:"; cat /tmp/run.log; fi
 '
 echo "package test passed"

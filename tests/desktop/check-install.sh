@@ -43,12 +43,13 @@ shown=$("$program" --version) || fail "--version failed"
 
 # The desktop entry's command line, with a home of its own; the program runs until it is stopped.
 home=$scratch/home
-mkdir -p "$home"
+mkdir -p "$home/started-in"
 set +e
 # shellcheck disable=SC2086 # the Exec line's words, as a desktop splits them
-HOME=$home XDG_DATA_HOME= timeout 5 "$prefix/bin/"$exec_line >"$scratch/run.log" 2>&1
+(cd "$home/started-in" && HOME=$home XDG_DATA_HOME= timeout 5 "$prefix/bin/"$exec_line) >"$scratch/run.log" 2>&1
 status=$?
 set -e
 [ "$status" -eq 124 ] || fail "the program ended by itself with $status: $(cat "$scratch/run.log")"
 [ -d "$home/.local/share/kaimonocho" ] || fail "no data folder made in ~/.local/share/kaimonocho"
+[ -z "$(ls -A "$home/started-in")" ] || fail "files made in the working directory: $(ls -A "$home/started-in")"
 echo "installed tree, desktop entry, icons, metainfo and a start from the desktop entry: all in place"

@@ -7,10 +7,21 @@
 #include <QPainter>
 #include <QPrintDialog>
 
-QtPrinter::QtPrinter() : m_printer(QPrinter::HighResolution) {}
+namespace {
+
+// The job's name in the printer queue.
+const QString kDocumentName = QStringLiteral("本日の買い物リスト");
+
+} // namespace
+
+QtPrinter::QtPrinter() : m_printer(QPrinter::HighResolution)
+{
+    m_printer.setDocName(kDocumentName);
+}
 
 QtPrinter::QtPrinter(const QString& pdfFileName) : m_printer(QPrinter::HighResolution), m_toPdfFile(true)
 {
+    m_printer.setDocName(kDocumentName);
     m_printer.setOutputFormat(QPrinter::PdfFormat);
     m_printer.setOutputFileName(pdfFileName);
 }
