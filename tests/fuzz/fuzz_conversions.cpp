@@ -4,6 +4,7 @@
 #include "entry.h"
 #include "fuzzsupport.h"
 #include "pagemodel.h"
+#include "shoppinglist.h"
 
 #include <bit>
 #include <cmath>
@@ -126,20 +127,46 @@ void checkText(const QString& text)
     FUZZ_CHECK(back == (strictNumber(text) == 1.0 ? numberText(leading) : numberText(leading - 10)));
 }
 
+// The budget caption: a whole number that the averages of the shopping list are added to.
+void checkBudget(const QString& caption, const QString& average)
+{
+    const Result<QString> sum = ShoppingList::addToBudget(caption, average);
+    const Result<QString> swapped = ShoppingList::addToBudget(average, caption);
+    FUZZ_CHECK(sum.ok() == swapped.ok());
+    if (!sum) {
+        FUZZ_CHECK(!sum.message().isEmpty());
+        return;
+    }
+    FUZZ_CHECK(*sum == *swapped);
+    bool whole = false;
+    const qint64 value = sum->toLongLong(&whole);
+    FUZZ_CHECK(whole && intText(value) == *sum);
+    // The caption reads back as exactly what it shows.
+    const Result<QString> again = ShoppingList::addToBudget(*sum, ShoppingList::emptyBudget());
+    FUZZ_CHECK(again.ok() && *again == *sum);
+    const Result<QString> plusOne = ShoppingList::addToBudget(*sum, QStringLiteral("1"));
+    FUZZ_CHECK(plusOne.ok() == (value != std::numeric_limits<qint64>::max()));
+    if (plusOne)
+        FUZZ_CHECK(*plusOne == intText(value + 1));
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    checkText(QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size)));
+    const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
+    checkText(text);
+    const qsizetype lineEnd = text.indexOf(u'\n');
+    checkBudget(lineEnd < 0 ? text : text.left(lineEnd), lineEnd < 0 ? QStringLiteral("108") : text.mid(lineEnd + 1));
     if (size >= sizeof(double)) {
         quint64 bits;
         std::memcpy(&bits, data, sizeof bits);
         checkNumber(std::bit_cast<double>(bits));
         qint16 small;
         std::memcpy(&small, data, sizeof small);
-        const QString text = intText(small);
-        FUZZ_CHECK(strictNumber(text) == double(small));
-        FUZZ_CHECK(leadingNumber(text) == double(small));
+        const QString shown = intText(small);
+        FUZZ_CHECK(strictNumber(shown) == double(small));
+        FUZZ_CHECK(leadingNumber(shown) == double(small));
     }
     return 0;
 }

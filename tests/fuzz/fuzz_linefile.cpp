@@ -111,6 +111,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             FUZZ_CHECK(written[i] == sample[i]);
     }
     const QByteArray writtenBytes = fuzzsupport::readBytes(stores.filePath());
+    // Appended in one opening, the lines are the same bytes as appended one by one.
+    fuzzsupport::removeIfPresent(stores.filePath());
+    FUZZ_CHECK(stores.appendLines(sample).ok());
+    FUZZ_CHECK(fuzzsupport::readBytes(stores.filePath()) ==
+               (sample.isEmpty() ? QByteArrayLiteral("<missing>") : writtenBytes));
     FUZZ_CHECK(writtenAndRead(stores, written) == written);
     FUZZ_CHECK(fuzzsupport::readBytes(stores.filePath()) == writtenBytes);
 

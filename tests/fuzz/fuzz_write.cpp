@@ -1,5 +1,6 @@
 // "書込" on a fuzzed catalogue: the screen shows a record, some of its boxes get fuzzed texts, and the write either
-// refuses and leaves the file byte for byte, or stores exactly one 140-byte record that reads back as the file holds it.
+// refuses and leaves the file byte for byte, or stores exactly one 140-byte record that reads back as the file holds
+// it.
 //
 // Input: one byte choosing the record shown, two bytes (little-endian) saying which boxes take a text of the input,
 // two bytes giving the catalogue's length, the catalogue's bytes, then the box texts in UTF-8, one a line, in the order
@@ -20,8 +21,8 @@ constexpr qsizetype kMaxCatalogue = 30 * ProductRecord::kSize + ProductRecord::k
 
 std::array<QString*, 14> boxes(EntryTexts& texts)
 {
-    return {&texts.recordNo,   &texts.category,   &texts.maker,      &texts.productName, &texts.store,
-            &texts.average,    &texts.lowest,     &texts.stock,      &texts.auxDate,     &texts.startDate,
+    return {&texts.recordNo,   &texts.category,   &texts.maker,          &texts.productName, &texts.store,
+            &texts.average,    &texts.lowest,     &texts.stock,          &texts.auxDate,     &texts.startDate,
             &texts.totalCount, &texts.todayCount, &texts.todayUnitPrice, &texts.totalAmount};
 }
 
@@ -81,7 +82,8 @@ std::optional<WriteOutcome> checkedWrite(const EntryTexts& texts, Catalogue& cat
     if (appended) {
         FUZZ_CHECK(n == count + 1);
         FUZZ_CHECK(after.size() == qint64(n) * ProductRecord::kSize);
-        FUZZ_CHECK(after.left(qint64(count) * ProductRecord::kSize) == before.left(qint64(count) * ProductRecord::kSize));
+        FUZZ_CHECK(after.left(qint64(count) * ProductRecord::kSize) ==
+                   before.left(qint64(count) * ProductRecord::kSize));
     } else {
         FUZZ_CHECK(toInt32(r) == n);
         FUZZ_CHECK(n >= 1 && n <= count);

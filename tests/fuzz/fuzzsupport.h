@@ -7,7 +7,6 @@
 #include <QFile>
 #include <QString>
 #include <QTemporaryDir>
-
 #include <bit>
 #include <cstdint>
 #include <cstdio>
@@ -74,7 +73,8 @@ inline bool sameRecord(const ProductRecord& a, const ProductRecord& b)
         record.auxDate = record.startDate = 0;
         return record;
     };
-    return withoutDates(a) == withoutDates(b) && std::bit_cast<quint64>(a.auxDate) == std::bit_cast<quint64>(b.auxDate) &&
+    return withoutDates(a) == withoutDates(b) &&
+           std::bit_cast<quint64>(a.auxDate) == std::bit_cast<quint64>(b.auxDate) &&
            std::bit_cast<quint64>(a.startDate) == std::bit_cast<quint64>(b.startDate);
 }
 
