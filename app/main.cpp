@@ -1,5 +1,8 @@
+#include "browserhost.h"
 #include "catalogue.h"
 #include "clock.h"
+#include "commandline.h"
+#include "datafolder.h"
 #include "form2.h"
 #include "look.h"
 #include "messageboxes.h"
@@ -11,22 +14,39 @@
 
 int main(int argc, char** argv)
 {
+    // --help and --version need no display.
+    const CommandLine command = parseCommandLine(commandLineArguments(argc, argv));
+    if (!command.start)
+        return finishWithoutStarting(command);
+
+    prepareBrowserEngine();
     std::jthread fonts = preloadFontConfiguration();
     QApplication app(argc, argv);
     fonts.join();
     setUpApplication(app);
+    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.kaimonocho"));
 
-    // Every file the program keeps lives in the working directory.
-    const QString workDir = QDir::currentPath();
-    Catalogue catalogue(workDir);
+    // Every file the program keeps lives in one folder: the working directory unless the command line names another.
     QtMessageBoxes boxes;
+    const Result<QString> folder = dataFolder(command.folder, QDir::currentPath(), userDataLocation());
+    if (!folder) {
+        boxes.inform(folder.message());
+        return 1;
+    }
+    const QString workDir = *folder;
+    Catalogue catalogue(workDir);
     SystemClock clock;
-
     QtPrinter printer;
+
     Form2 list(catalogue, boxes, clock, printer, workDir);
     Navigator navigator(list, catalogue, boxes, clock, workDir);
+    BrowserHost browsers(boxes);
+    QObject::connect(&list, &Form2::homePageRequested, &list, [&browsers] { browsers.openHomePage(); });
     list.show();
     // Without a window manager the first window is not made active by itself.
     list.activateWindow();
-    return app.exec();
+    const int exitCode = app.exec();
+    // "終了" ends the run at once, the browser windows with it.
+    browsers.closeAll();
+    return exitCode;
 }
