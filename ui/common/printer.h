@@ -2,9 +2,13 @@
 
 #include "result.h"
 
-#include <QPrinter>
+#include <QFont>
 #include <QString>
 #include <QStringList>
+
+#include <memory>
+
+class QPrinter;
 
 // The shopping list's way to paper. Tests put a fake in its place, so no dialog opens.
 class Printer {
@@ -22,6 +26,7 @@ public:
     QtPrinter();
     // Prints into a PDF file and confirms without a dialog.
     explicit QtPrinter(const QString& pdfFileName);
+    ~QtPrinter() override;
 
     bool confirmPrinter() override;
     Status print(const QStringList& lines) override;
@@ -30,6 +35,9 @@ public:
     static QFont printFont();
 
 private:
-    QPrinter m_printer;
-    bool m_toPdfFile = false;
+    // Made at the first print: asking the system for its printers is not paid for at start.
+    QPrinter& printer();
+
+    std::unique_ptr<QPrinter> m_printer;
+    QString m_pdfFileName;
 };
