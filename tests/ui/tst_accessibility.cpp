@@ -4,6 +4,7 @@
 #include "filledcircle.h"
 #include "form1.h"
 #include "form2.h"
+#include "form3.h"
 #include "look.h"
 #include "navigator.h"
 #include "productrecord.h"
@@ -112,6 +113,7 @@ private Q_SLOTS:
 
     void listScreen_everyControlHasRoleAndName();
     void entryScreen_everyControlHasRoleAndName();
+    void notesEditor_everyControlHasRoleAndName();
     void pressAction_runsTheClickHandler();
     void lowStockMark_saysWhatItMeans();
     void boxes_areNamedAfterTheirLabels_data();
@@ -157,6 +159,14 @@ void TestAccessibility::entryScreen_everyControlHasRoleAndName()
     int clickable = 0;
     checkEveryControl(entry, &clickable);
     QCOMPARE(clickable, 1); // the help label
+}
+
+void TestAccessibility::notesEditor_everyControlHasRoleAndName()
+{
+    Screens s;
+    Form3* notes = s.navigator->openNotesEditor();
+    checkEveryControl(notes);
+    QCOMPARE(spokenName(QAccessible::queryAccessibleInterface(notes->noteBox(7))), QStringLiteral("日曜日"));
 }
 
 void TestAccessibility::pressAction_runsTheClickHandler()

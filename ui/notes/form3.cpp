@@ -25,6 +25,12 @@ Form3::Form3(MessageBoxes& boxes, QString workDir, QWidget* parent)
     // Sunday stands out.
     setBackgroundColour(m_ui->Label7, palette::kSalmon);
 
+    // Each box is labelled by its weekday, for screen readers.
+    const std::array<QLabel*, 7> labels{m_ui->Label1, m_ui->Label2, m_ui->Label3, m_ui->Label4,
+                                        m_ui->Label5, m_ui->Label6, m_ui->Label7};
+    for (int day = 1; day <= 7; ++day)
+        labels[day - 1]->setBuddy(noteBox(day));
+
     connect(m_ui->Command1, &QPushButton::clicked, this, &Form3::saveWeekdayNotes);
 
     loadWeekdayNotes();
