@@ -180,6 +180,14 @@ void TestAccessibility::pressAction_runsTheClickHandler()
     QCOMPARE(clicked.count(), 1);
     QCOMPARE(s.list->findChild<QListWidget*>(QStringLiteral("List1"))->count(), 1);
     QCOMPARE(s.list->findChild<QLabel*>(QStringLiteral("Label37"))->text(), QStringLiteral("198"));
+    // From the keyboard: Tab reaches it, Space presses it.
+    QCOMPARE(remaining->focusPolicy(), Qt::TabFocus);
+    remaining->setFocus();
+    QTest::keyClick(remaining, Qt::Key_Space);
+    QCOMPARE(clicked.count(), 2);
+    QCOMPARE(s.list->findChild<QLabel*>(QStringLiteral("Label37"))->text(), QStringLiteral("396"));
+    // A label that does nothing stays out of the way.
+    QCOMPARE(s.list->findChild<QLabel*>(QStringLiteral("Label38"))->focusPolicy(), Qt::NoFocus);
 
     // A help label: its message, as a click shows it.
     QAccessible::queryAccessibleInterface(s.list->findChild<ClickableLabel*>(QStringLiteral("Label33")))

@@ -1,5 +1,6 @@
 #include "clickablelabel.h"
 
+#include <QKeyEvent>
 #include <QMetaMethod>
 #include <QMouseEvent>
 #include <QPainter>
@@ -25,6 +26,31 @@ void ClickableLabel::click()
     Q_EMIT clicked();
 }
 
+void ClickableLabel::connectNotify(const QMetaMethod& signal)
+{
+    QLabel::connectNotify(signal);
+    // Tab only: a mouse click must not move the focus away from where the user was typing.
+    if (signal == QMetaMethod::fromSignal(&ClickableLabel::clicked))
+        setFocusPolicy(Qt::TabFocus);
+}
+
+void ClickableLabel::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (acts()) {
+            click();
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    QLabel::keyPressEvent(event);
+}
+
 void ClickableLabel::mouseReleaseEvent(QMouseEvent* event)
 {
     QLabel::mouseReleaseEvent(event);
@@ -35,6 +61,12 @@ void ClickableLabel::mouseReleaseEvent(QMouseEvent* event)
 void ClickableLabel::paintEvent(QPaintEvent* event)
 {
     QLabel::paintEvent(event);
+    if (hasFocus()) {
+        // Only a keyboard user sees this: the label is focused by Tab alone.
+        QPainter focus(this);
+        focus.setPen(QPen(Qt::black, 1, Qt::DotLine));
+        focus.drawRect(rect().adjusted(2, 2, -3, -3));
+    }
     if (frameShape() != QFrame::Box || frameShadow() != QFrame::Plain || lineWidth() < 1)
         return;
     QPainter painter(this);

@@ -20,6 +20,9 @@ Q_SIGNALS:
     void clicked();
 
 protected:
+    // A label that acts can be reached with Tab and pressed with Space or Enter, as a button can.
+    void connectNotify(const QMetaMethod& signal) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 };
