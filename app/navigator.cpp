@@ -30,10 +30,7 @@ Form3* Navigator::openNotesEditor()
     auto* form = new Form3(m_boxes, m_workDir);
     connect(form, &Form3::returnRequested, this, &Navigator::returnFromNotesEditor);
     m_notes = form;
-    m_list.hide();
-    centreOnScreen(form);
-    form->show();
-    centreOnScreen(form);
+    showInsteadOfList(form);
     return form;
 }
 
@@ -44,10 +41,7 @@ void Navigator::returnFromNotesEditor()
         return;
     m_notes = nullptr;
     // Shown and made active, the list refreshes today's note from the file just written.
-    m_list.show();
-    form->hide();
-    form->deleteLater();
-    m_list.activateWindow();
+    backToList(form);
 }
 
 Form1* Navigator::entryScreen() const
@@ -64,10 +58,7 @@ Form1* Navigator::openEntryScreen(const QString& recordNoText)
     }
     connect(form, &Form1::returnRequested, this, &Navigator::returnFromEntryScreen);
     m_entry = form;
-    m_list.hide();
-    centreOnScreen(form);
-    form->show();
-    centreOnScreen(form);
+    showInsteadOfList(form);
     return form;
 }
 
@@ -77,11 +68,24 @@ void Navigator::returnFromEntryScreen()
     if (!form)
         return;
     m_entry = nullptr;
-    // The list is shown before the entry screen goes, so the program never has no visible window. Showing it makes
-    // it active, which refreshes the page; the counts are coloured after that.
-    m_list.show();
-    form->hide();
-    form->deleteLater();
-    m_list.activateWindow();
+    // Made active, the list refreshes its page; the counts are coloured after that.
+    backToList(form);
     m_list.returnRefresh();
+}
+
+void Navigator::showInsteadOfList(QWidget* screen)
+{
+    m_list.hide();
+    centreOnScreen(screen);
+    screen->show();
+    centreOnScreen(screen);
+}
+
+// The list is shown before the screen goes, so the program never has no visible window.
+void Navigator::backToList(QWidget* screen)
+{
+    m_list.show();
+    screen->hide();
+    screen->deleteLater();
+    m_list.activateWindow();
 }

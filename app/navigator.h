@@ -10,6 +10,7 @@ class Form1;
 class Form2;
 class Form3;
 class MessageBoxes;
+class QWidget;
 
 // Moves the user between the screens. The screens only ask (by their signals) and never know each other: this
 // creates and discards the entry screen and the notes editor, and hides and shows the list screen, which lives for
@@ -34,6 +35,9 @@ public:
     Form3* notesEditor() const;
 
 private:
+    void showInsteadOfList(QWidget* screen);
+    void backToList(QWidget* screen);
+
     Form2& m_list;
     Catalogue& m_catalogue;
     MessageBoxes& m_boxes;
