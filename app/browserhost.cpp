@@ -6,15 +6,40 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QLoggingCategory>
 #include <QWidget>
-
 #include <cstdio>
 #include <unistd.h>
 
+namespace {
+
+QtMessageHandler s_previousHandler = nullptr;
+
+// Loaded after the application exists, the engine advises setting it up before the application; on this Qt the
+// module's own set-up at first use works, and the advice is not for the user.
+void dropLateLoadAdvice(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    static const QStringList advice{
+        QStringLiteral("Qt WebEngine seems to be initialized from a plugin"),
+        QStringLiteral("QtWebEngineQuick::initialize() called with QCoreApplication object already created"),
+        QStringLiteral("Attribute Qt::AA_ShareOpenGLContexts must be set before QCoreApplication is created"),
+    };
+    for (const QString& text : advice) {
+        if (message.startsWith(text))
+            return;
+    }
+    if (s_previousHandler)
+        s_previousHandler(type, context, message);
+}
+
+} // namespace
+
 void prepareBrowserEngine()
 {
-    // The engine, loaded later than the application, shares its OpenGL context only if asked for before.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // No Qt::AA_ShareOpenGLContexts: it makes the application create an OpenGL context at start, which costs the
+    // start-up more than the list screen does; the engine, loaded later, creates the shared context it needs itself.
+    // Its start-up report is not for the user.
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.debug=false\nqt.webenginecontext.info=false"));
     static bool told = false;
     if (geteuid() == 0 && !told) {
         told = true;
@@ -62,12 +87,13 @@ BrowserModule* BrowserHost::module()
 {
     if (m_module)
         return m_module;
-    const QString directory =
-        m_moduleDirectory.isEmpty() ? QCoreApplication::applicationDirPath() : m_moduleDirectory;
+    const QString directory = m_moduleDirectory.isEmpty() ? QCoreApplication::applicationDirPath() : m_moduleDirectory;
     m_library.setFileName(QDir(directory).filePath(QString::fromLatin1(kBrowserModuleName)));
+    s_previousHandler = qInstallMessageHandler(dropLateLoadAdvice);
     auto entry = reinterpret_cast<BrowserModuleEntry>(m_library.resolve(kBrowserModuleEntry));
     if (entry)
         m_module = entry();
+    qInstallMessageHandler(s_previousHandler);
     if (!m_module) {
         m_boxes.inform(QStringLiteral("ブラウザーの部品を読み込めないため、ホームページを開けません。\n%1")
                            .arg(m_library.errorString()));

@@ -10,9 +10,9 @@ class MessageBoxes;
 class QWidget;
 class SaveFileDialog;
 
-// Call before the QApplication object is created. Sets what the web engine needs of the application, and when the
-// program runs as root, where the engine's sandbox cannot start, switches the sandbox off and says so once on the
-// error output. The environment is changed here, before any thread runs.
+// Call before the QApplication object is created. When the program runs as root, where the web engine's sandbox
+// cannot start, switches the sandbox off and says so once on the error output; the environment is changed here,
+// before any thread runs. Quiets the engine's start-up report.
 void prepareBrowserEngine();
 
 // The run's browser windows. The web engine is loaded with the first window, so start-up does not pay for it.

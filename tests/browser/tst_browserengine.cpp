@@ -18,7 +18,6 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
-
 #include <csignal>
 
 namespace {

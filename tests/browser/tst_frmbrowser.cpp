@@ -12,7 +12,6 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
-
 #include <memory>
 
 namespace {
@@ -101,8 +100,8 @@ private Q_SLOTS:
     {
         Browser b;
         QCOMPARE(b.window->windowType(), Qt::Tool);
-        QVERIFY(b.window->windowFlags().testFlag(Qt::WindowCloseButtonHint) ||
-                !b.window->windowFlags().testFlag(Qt::CustomizeWindowHint));
+        // The system's own title bar, close box and sizeable border: nothing customised away.
+        QVERIFY(!b.window->windowFlags().testFlag(Qt::CustomizeWindowHint));
         QCOMPARE(b.window->geometry(), QRect(204, 230, 436, 335));
         QCOMPARE(b.control("lblAddress")->property("text").toString(), QStringLiteral("ｱﾄﾞﾚｽ(&A):"));
     }
@@ -162,13 +161,19 @@ private Q_SLOTS:
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("call");
         QTest::addColumn<bool>("pollAfter");
-        QTest::newRow("Back") << "Back" << "GoBack" << true;
-        QTest::newRow("Forward") << "Forward" << "GoForward" << true;
-        QTest::newRow("Refresh") << "Refresh" << "Refresh" << true;
+        QTest::newRow("Back") << "Back"
+                              << "GoBack" << true;
+        QTest::newRow("Forward") << "Forward"
+                                 << "GoForward" << true;
+        QTest::newRow("Refresh") << "Refresh"
+                                 << "Refresh" << true;
         // The engine's own start page, never the program's home page.
-        QTest::newRow("Home") << "Home" << "GoHome" << true;
-        QTest::newRow("Search") << "Search" << "GoSearch" << true;
-        QTest::newRow("Stop") << "Stop" << "Stop" << false;
+        QTest::newRow("Home") << "Home"
+                              << "GoHome" << true;
+        QTest::newRow("Search") << "Search"
+                                << "GoSearch" << true;
+        QTest::newRow("Stop") << "Stop"
+                              << "Stop" << false;
     }
     void toolbarKey_runsItsEngineAction()
     {
@@ -226,12 +231,12 @@ private Q_SLOTS:
         QTest::newRow("a revisited address moves to the top, once")
             << QStringList{kStart, "https://b.jp/", "https://c.jp/", "https://b.jp/"}
             << QStringList{"https://b.jp/", "https://c.jp/", kStart};
-        QTest::newRow("the same address twice in a row") << QStringList{"https://b.jp/", "https://b.jp/"}
-                                                         << QStringList{"https://b.jp/", kStart};
+        QTest::newRow("the same address twice in a row")
+            << QStringList{"https://b.jp/", "https://b.jp/"} << QStringList{"https://b.jp/", kStart};
         QTest::newRow("the last entry moves up") << QStringList{"https://b.jp/", "https://c.jp/", kStart}
                                                  << QStringList{kStart, "https://c.jp/", "https://b.jp/"};
-        QTest::newRow("equal means exactly equal") << QStringList{"https://B.jp/", "https://b.jp/"}
-                                                   << QStringList{"https://b.jp/", "https://B.jp/", kStart};
+        QTest::newRow("equal means exactly equal")
+            << QStringList{"https://B.jp/", "https://b.jp/"} << QStringList{"https://b.jp/", "https://B.jp/", kStart};
     }
     void history()
     {

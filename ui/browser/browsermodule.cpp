@@ -10,6 +10,7 @@
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 #include <QWebEngineUrlRequestInterceptor>
+#include <QtWebEngineQuick/qtwebenginequickglobal.h>
 
 namespace {
 
@@ -30,10 +31,13 @@ public:
 
 class Module final : public BrowserModule {
 public:
+    // The module is loaded after the application exists, so the engine's OpenGL context, shared with its views, is
+    // made now rather than at the program's start; where there is no OpenGL, the engine draws in software.
+    Module() { QtWebEngineQuick::initialize(); }
+
     QWidget* createBrowserWindow(const QString& startingAddress, SaveFileDialog* dialog) override
     {
-        auto* window =
-            new frmBrowser(std::make_unique<QtWebEngineAdapter>(profile(), dialog ? *dialog : m_fileDialog));
+        auto* window = new frmBrowser(std::make_unique<QtWebEngineAdapter>(profile(), dialog ? *dialog : m_fileDialog));
         window->setAttribute(Qt::WA_DeleteOnClose);
         window->setStartingAddress(startingAddress);
         return window;

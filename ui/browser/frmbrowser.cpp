@@ -124,7 +124,7 @@ void frmBrowser::resizeEvent(QResizeEvent* event)
 
 bool frmBrowser::eventFilter(QObject* watched, QEvent* event)
 {
-    // Enter opens the typed address; the combo box itself would otherwise pick a matching entry as well.
+    // Enter opens the text as typed, and goes no further than the address box.
     if (watched == m_cboAddress->lineEdit() && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {

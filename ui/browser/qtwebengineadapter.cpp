@@ -7,8 +7,8 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QStackedWidget>
-#include <QWebEngineHistory>
 #include <QWebEngineDownloadRequest>
+#include <QWebEngineHistory>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
