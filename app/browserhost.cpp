@@ -70,7 +70,7 @@ QWidget* BrowserHost::openBrowserWindow(const QString& startingAddress, SaveFile
     if (!browsers)
         return nullptr;
     m_windows.removeAll(nullptr);
-    QWidget* window = browsers->createBrowserWindow(startingAddress, dialog);
+    QWidget* window = browsers->createBrowserWindow(startingAddress, m_boxes, dialog);
     m_windows << window;
     window->show();
     return window;

@@ -7,11 +7,14 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -21,6 +24,30 @@
 #include <csignal>
 
 namespace {
+
+// Serves one page over HTTP from 127.0.0.1, so that a test has a remote page.
+class OnePageServer : public QTcpServer {
+public:
+    explicit OnePageServer(QByteArray html) : m_html(std::move(html))
+    {
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* socket = nextPendingConnection()) {
+                connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                    socket->readAll();
+                    socket->write("HTTP/1.0 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: " +
+                                  QByteArray::number(m_html.size()) + "\r\n\r\n" + m_html);
+                    socket->disconnectFromHost();
+                });
+                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            }
+        });
+        listen(QHostAddress::LocalHost);
+    }
+    QString address() const { return QStringLiteral("http://127.0.0.1:%1/").arg(serverPort()); }
+
+private:
+    QByteArray m_html;
+};
 
 // The engine starts its own processes; on a small machine the first page takes seconds.
 constexpr int kPageTimeout = 60000;
@@ -57,6 +84,8 @@ class TestBrowserEngine : public QObject {
     Q_OBJECT
 private:
     QTemporaryDir m_pages;
+    // The program's working directory, where its own files live: no page may leave anything there.
+    QTemporaryDir m_workDir;
     FakeMessageBoxes m_boxes;
     FakeSaveFileDialog m_dialog;
     BrowserHost m_host{m_boxes, QStringLiteral(KAIMONOCHO_BROWSER_MODULE_DIR)};
@@ -95,6 +124,8 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(m_pages.isValid());
+        QVERIFY(m_workDir.isValid());
+        QVERIFY(QDir::setCurrent(m_workDir.path()));
         writeFile(m_pages.filePath("a.html"),
                   "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>ページA</title></head>"
                   "<body>A</body></html>");
@@ -105,6 +136,12 @@ private Q_SLOTS:
     }
 
     void cleanup() { m_host.closeAll(); }
+
+    void cleanupTestCase()
+    {
+        QCOMPARE(QDir(m_workDir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 QStringList());
+    }
 
     void twoPages_captionHistoryBackAndForward()
     {
@@ -169,38 +206,101 @@ private Q_SLOTS:
 
     void download_asksWhereToSave_cancelDropsIt_data()
     {
-        QTest::addColumn<bool>("save");
-        QTest::newRow("saved where the user chose") << true;
-        QTest::newRow("cancelled, nothing written") << false;
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("saved");
+        QTest::addColumn<bool>("told");
+        QTest::newRow("saved where the user chose") << "kept.bin" << true << false;
+        QTest::newRow("cancelled, nothing written") << "" << false << false;
+        QTest::newRow("a place that cannot be written, the user is told") << "kept.bin/under a file" << false << true;
     }
     void download_asksWhereToSave_cancelDropsIt()
     {
-        QFETCH(bool, save);
+        QFETCH(QString, answer);
+        QFETCH(bool, saved);
+        QFETCH(bool, told);
         QTemporaryDir target;
-        const QString saved = target.filePath("kept.bin");
+        if (told)
+            writeFile(target.filePath("kept.bin"), "a file, not a folder");
+        const QStringList before = QDir(target.path()).entryList(QDir::Files);
         m_dialog.asked.clear();
-        m_dialog.answer = save ? saved : QString();
+        m_dialog.answer = answer.isEmpty() ? QString() : target.filePath(answer);
+        m_boxes.shown.clear();
         QWidget* window = open(page("a.html"));
         QTRY_COMPARE_WITH_TIMEOUT(window->windowTitle(), QStringLiteral("ページA"), kPageTimeout);
 
         typeAddress(window, page("data.bin"));
         QTRY_COMPARE_WITH_TIMEOUT(m_dialog.asked.size(), 1, kPageTimeout);
         QVERIFY2(m_dialog.asked.first().endsWith(u"data.bin"), qPrintable(m_dialog.asked.first()));
-        if (save) {
-            QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(saved), kPageTimeout);
-            QTRY_COMPARE_WITH_TIMEOUT(QFileInfo(saved).size(), qint64(15), kPageTimeout);
-            QFile file(saved);
+        if (saved) {
+            const QString path = target.filePath(answer);
+            QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(path), kPageTimeout);
+            QTRY_COMPARE_WITH_TIMEOUT(QFileInfo(path).size(), qint64(15), kPageTimeout);
+            QFile file(path);
             QVERIFY(file.open(QIODevice::ReadOnly));
             QCOMPARE(file.readAll(), QByteArray("\x01\x02\x03 kaimonocho", 15));
+        } else if (told) {
+            QTRY_COMPARE_WITH_TIMEOUT(m_boxes.shown.size(), 1, kPageTimeout);
+            QCOMPARE(m_boxes.shown.first(),
+                     QStringLiteral("ダウンロードしたファイルを保存できませんでした。\n") + target.filePath(answer));
+            QCOMPARE(QDir(target.path()).entryList(QDir::Files), before);
         } else {
             QTest::qWait(500);
             QVERIFY(QDir(target.path()).isEmpty());
         }
+        if (!told)
+            QVERIFY(m_boxes.shown.isEmpty());
         // The page shown before stays, the poll ends, and the window goes on.
         QTRY_VERIFY_WITH_TIMEOUT(!window->findChild<QTimer*>("timTimer")->isActive(), kPageTimeout);
         QCOMPARE(window->windowTitle(), QStringLiteral("ページA"));
         typeAddress(window, page("b.html"));
         QTRY_COMPARE_WITH_TIMEOUT(window->windowTitle(), QStringLiteral("ページB"), kPageTimeout);
+    }
+
+    void homeAndSearch_goToTheEnginesOwnPages_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("address");
+        QTest::newRow("Home") << "Home" << QString::fromLatin1(kEngineStartPage);
+        QTest::newRow("Search") << "Search" << QString::fromLatin1(kEngineSearchPage);
+    }
+    void homeAndSearch_goToTheEnginesOwnPages()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, address);
+        QVERIFY(address != QString::fromUtf8(kHomePageAddress));
+        QWidget* window = open(page("a.html"));
+        QTRY_COMPARE_WITH_TIMEOUT(window->windowTitle(), QStringLiteral("ページA"), kPageTimeout);
+        click(window, key.toLatin1().constData());
+        QTRY_COMPARE_WITH_TIMEOUT(enginePage(window)->property("requestedUrl").toUrl(), QUrl(address), kPageTimeout);
+    }
+
+    // The page stores a cookie and local data, and tries the user's files three ways; none reaches them.
+    void remotePage_cannotReachLocalFiles()
+    {
+        const QString secret = QUrl::fromLocalFile(m_pages.filePath("a.html")).toString();
+        OnePageServer server(
+            QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>remote</title></head><body>"
+                           "<iframe id=\"f\" src=\"%1\"></iframe><script>"
+                           "document.cookie = 'kept=1; max-age=99999';"
+                           "localStorage.setItem('kept', 'x'.repeat(1000));"
+                           "let results = [];"
+                           "function done(what) { results.push(what); if (results.length < 2) return;"
+                           "  document.title = results.sort().join(' '); location.href = '%1'; }"
+                           "fetch('%1').then(() => done('fetch-read'), () => done('fetch-blocked'));"
+                           "let x = new XMLHttpRequest(); x.open('GET', '%1');"
+                           "x.onload = () => done('xhr-read'); x.onerror = () => done('xhr-blocked');"
+                           "try { x.send(); } catch (e) { done('xhr-blocked'); }"
+                           "</script></body></html>")
+                .arg(secret)
+                .toUtf8());
+        QVERIFY(server.isListening());
+        QWidget* window = open(server.address());
+        QTRY_COMPARE_WITH_TIMEOUT(window->windowTitle(), QStringLiteral("fetch-blocked xhr-blocked"), kPageTimeout);
+        // Nor can it send the window to a local file.
+        QObject* enginePage = TestBrowserEngine::enginePage(window);
+        QTest::qWait(1000);
+        QCOMPARE(window->windowTitle(), QStringLiteral("fetch-blocked xhr-blocked"));
+        QCOMPARE(enginePage->property("url").toUrl(), QUrl(server.address()));
     }
 
     void rendererKilled_showsMessage_refreshRecovers()

@@ -35,9 +35,10 @@ public:
     // made now rather than at the program's start; where there is no OpenGL, the engine draws in software.
     Module() { QtWebEngineQuick::initialize(); }
 
-    QWidget* createBrowserWindow(const QString& startingAddress, SaveFileDialog* dialog) override
+    QWidget* createBrowserWindow(const QString& startingAddress, MessageBoxes& boxes, SaveFileDialog* dialog) override
     {
-        auto* window = new frmBrowser(std::make_unique<QtWebEngineAdapter>(profile(), dialog ? *dialog : m_fileDialog));
+        SaveFileDialog& saveDialog = dialog ? *dialog : m_fileDialog;
+        auto* window = new frmBrowser(std::make_unique<QtWebEngineAdapter>(profile(), boxes, saveDialog));
         window->setAttribute(Qt::WA_DeleteOnClose);
         window->setStartingAddress(startingAddress);
         return window;

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class MessageBoxes;
 class QWidget;
 class SaveFileDialog;
 
@@ -12,8 +13,10 @@ class BrowserModule {
 public:
     virtual ~BrowserModule() = default;
     // A new browser window with its StartingAddress set, not yet shown; it deletes itself when closed. Downloads ask
-    // through the given dialog, or through the file dialog when none is given; it must outlive the window.
-    virtual QWidget* createBrowserWindow(const QString& startingAddress, SaveFileDialog* dialog = nullptr) = 0;
+    // where to save through the given dialog, or through the file dialog when none is given, and a failed one is
+    // reported through boxes; both must outlive the window.
+    virtual QWidget* createBrowserWindow(const QString& startingAddress, MessageBoxes& boxes,
+                                         SaveFileDialog* dialog = nullptr) = 0;
 };
 
 inline constexpr char kBrowserModuleName[] = "kaimonocho_browser";

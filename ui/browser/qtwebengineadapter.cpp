@@ -1,6 +1,7 @@
 #include "qtwebengineadapter.h"
 
 #include "browseraddresses.h"
+#include "messageboxes.h"
 #include "savefiledialog.h"
 
 #include <QDir>
@@ -18,10 +19,13 @@ namespace {
 const QString kRendererStopped =
     QStringLiteral("このページを表示するプロセスが止まりました。「再表示」を押すと読み込み直します。");
 
+const QString kDownloadFailed = QStringLiteral("ダウンロードしたファイルを保存できませんでした。\n%1");
+
 } // namespace
 
-QtWebEngineAdapter::QtWebEngineAdapter(QWebEngineProfile* profile, SaveFileDialog& dialog, QObject* parent)
-    : WebEngine(parent), m_dialog(dialog)
+QtWebEngineAdapter::QtWebEngineAdapter(QWebEngineProfile* profile, MessageBoxes& boxes, SaveFileDialog& dialog,
+                                       QObject* parent)
+    : WebEngine(parent), m_boxes(boxes), m_dialog(dialog)
 {
     m_stack = new QStackedWidget;
     m_view = new QWebEngineView(profile, m_stack);
@@ -134,9 +138,13 @@ void QtWebEngineAdapter::askWhereToSave(QWebEngineDownloadRequest* request)
     const QFileInfo target(path);
     request->setDownloadDirectory(target.absolutePath());
     request->setDownloadFileName(target.fileName());
-    connect(request, &QWebEngineDownloadRequest::isFinishedChanged, this, [this, request] {
-        if (request->isFinished())
-            Q_EMIT downloadFinished();
+    connect(request, &QWebEngineDownloadRequest::isFinishedChanged, this, [this, request, path] {
+        if (!request->isFinished())
+            return;
+        // Accepted, a download ends cancelled only when the engine cannot write where the user chose.
+        if (request->state() != QWebEngineDownloadRequest::DownloadCompleted)
+            m_boxes.inform(kDownloadFailed.arg(QDir::toNativeSeparators(path)));
+        Q_EMIT downloadFinished();
     });
     request->accept();
 }

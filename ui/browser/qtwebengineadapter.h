@@ -2,6 +2,7 @@
 
 #include "webengine.h"
 
+class MessageBoxes;
 class QLabel;
 class QStackedWidget;
 class QWebEngineDownloadRequest;
@@ -15,7 +16,8 @@ class SaveFileDialog;
 class QtWebEngineAdapter final : public WebEngine {
     Q_OBJECT
 public:
-    QtWebEngineAdapter(QWebEngineProfile* profile, SaveFileDialog& dialog, QObject* parent = nullptr);
+    QtWebEngineAdapter(QWebEngineProfile* profile, MessageBoxes& boxes, SaveFileDialog& dialog,
+                       QObject* parent = nullptr);
     ~QtWebEngineAdapter() override;
 
     QWidget* widget() override;
@@ -35,6 +37,7 @@ private:
     void showRendererStopped();
     void showPage();
 
+    MessageBoxes& m_boxes;
     SaveFileDialog& m_dialog;
     QStackedWidget* m_stack = nullptr;
     QWebEngineView* m_view = nullptr;
