@@ -38,7 +38,7 @@ void prepareBrowserEngine()
 {
     // No Qt::AA_ShareOpenGLContexts: it makes the application create an OpenGL context at start, which costs the
     // start-up more than the list screen does; the engine, loaded later, creates the shared context it needs itself.
-    // Its start-up report is not for the user.
+    // The engine's report of its graphics set-up is not for the user.
     QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.debug=false\nqt.webenginecontext.info=false"));
     static bool told = false;
     if (geteuid() == 0 && !told) {

@@ -24,7 +24,7 @@ public:
         if (!info.requestUrl().isLocalFile())
             return;
         const QUrl initiator = info.initiator();
-        if (!initiator.isEmpty() && !initiator.isLocalFile() && initiator.scheme() != u"file")
+        if (!initiator.isEmpty() && initiator.scheme() != u"file")
             info.block(true);
     }
 };
