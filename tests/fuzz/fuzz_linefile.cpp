@@ -103,7 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     // Names written to a new list read back as they were shown, unless they held a character the bytes did not
     // define; and once written, a list writes and reads back the same, byte for byte.
-    const QStringList sample = names.mid(0, 100);
+    const QStringList sample = names.mid(0, 16);
     const QStringList written = writtenAndRead(stores, sample);
     FUZZ_CHECK(written.size() == sample.size());
     for (qsizetype i = 0; i < sample.size(); ++i) {

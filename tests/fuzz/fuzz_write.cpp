@@ -26,7 +26,7 @@ std::array<QString*, 14> boxes(EntryTexts& texts)
             &texts.totalCount, &texts.todayCount, &texts.todayUnitPrice, &texts.totalAmount};
 }
 
-QString catalogue()
+QString cataloguePath()
 {
     return fuzzsupport::pathOf(QString::fromUtf16(kCatalogueFileName));
 }
@@ -58,12 +58,12 @@ void checkStoredText(const QString& stored, const QString& typed, int width)
 // One "書込" and every promise it makes about the file; gives what was stored, or nothing when it was refused.
 std::optional<WriteOutcome> checkedWrite(const EntryTexts& texts, Catalogue& catalogue)
 {
-    const QByteArray before = fuzzsupport::readBytes(::catalogue());
+    const QByteArray before = fuzzsupport::readBytes(cataloguePath());
     const ProductRecord lastRead = catalogue.recordBuffer();
     const qint32 count = qint32(before.size() / ProductRecord::kSize);
 
     const Result<WriteOutcome> outcome = writeEntry(texts, catalogue);
-    const QByteArray after = fuzzsupport::readBytes(::catalogue());
+    const QByteArray after = fuzzsupport::readBytes(cataloguePath());
     FUZZ_CHECK(!catalogue.isOpen());
     if (!outcome) {
         FUZZ_CHECK(!outcome.message().isEmpty());
@@ -141,7 +141,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const qsizetype length = qMin<qsizetype>(qFromLittleEndian<quint16>(data + 3) % (kMaxCatalogue + 1), size - 5);
     const QByteArray file = fuzzsupport::bytesOf(data + 5, size_t(length));
     const QList<QByteArray> lines = fuzzsupport::bytesOf(data + 5 + length, size - 5 - size_t(length)).split('\n');
-    fuzzsupport::writeBytes(catalogue(), file);
+    fuzzsupport::writeBytes(cataloguePath(), file);
 
     // The entry screen shows a record first: the one clicked on the list page, or the empty one after the last.
     Catalogue catalogue(fuzzsupport::workDir());
@@ -162,7 +162,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
 
     // "書込" again at once: with no purchase in the slots it must be taken, and it changes at most the average.
-    const QByteArray written = fuzzsupport::readBytes(::catalogue());
+    const QByteArray written = fuzzsupport::readBytes(cataloguePath());
     const std::optional<WriteOutcome> second = checkedWrite(first->shown, catalogue);
     if (first->stored.todayCount != 0 || first->stored.todayUnitPrice != 0)
         return 0;
@@ -170,7 +170,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FUZZ_CHECK(second->recordNo == first->recordNo);
     QByteArray expected = written;
     const qint64 averageAt = qint64(first->recordNo - 1) * ProductRecord::kSize + 110;
-    const QByteArray now = fuzzsupport::readBytes(::catalogue());
+    const QByteArray now = fuzzsupport::readBytes(cataloguePath());
     expected.replace(averageAt, 2, now.mid(averageAt, 2));
     FUZZ_CHECK(now == expected);
     return 0;
