@@ -3,6 +3,7 @@
 #include "fakewebengine.h"
 #include "frmbrowser.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -68,6 +69,27 @@ struct Browser {
 class TestFrmBrowser : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // A screen reader names each toolbar button by its tip and the address box by its label.
+    void screenReader_namesToolbarAndAddressBox()
+    {
+        Browser b;
+        b.show();
+        const QList<QPair<QString, QString>> tips{{"Back", u"戻る"_qs},      {"Forward", u"進む"_qs},
+                                                  {"Stop", u"中止"_qs},      {"Refresh", u"再表示"_qs},
+                                                  {"Home", u"ﾎｰﾑ"_qs},       {"Search", u"検索"_qs}};
+        for (const auto& [key, tip] : tips) {
+            QWidget* button = b.toolBar()->widgetForAction(b.toolBar()->findChild<QAction*>(key));
+            QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(button);
+            QCOMPARE(iface->role(), QAccessible::Button);
+            QCOMPARE(iface->text(QAccessible::Name), tip);
+        }
+        QAccessibleInterface* box = QAccessible::queryAccessibleInterface(b.box());
+        QStringList labels;
+        for (const auto& [label, relation] : box->relations(QAccessible::Label))
+            labels << label->text(QAccessible::Name);
+        QCOMPARE(labels, QStringList{u"ｱﾄﾞﾚｽ(A):"_qs});
+    }
+
     void load_opensStartingAddress_asTheOnlyEntry()
     {
         Browser b;
@@ -151,7 +173,9 @@ private Q_SLOTS:
         for (int i = 0; i < actions.size(); ++i) {
             QCOMPARE(actions[i]->data().toString(), keys[i]);
             QCOMPARE(actions[i]->toolTip(), tips[i]);
-            QVERIFY(actions[i]->text().isEmpty());
+            // Icons only: the text is there for screen readers, never drawn.
+            QCOMPARE(qobject_cast<QToolButton*>(b.toolBar()->widgetForAction(actions[i]))->toolButtonStyle(),
+                     Qt::ToolButtonIconOnly);
             QVERIFY2(!actions[i]->icon().pixmap(24, 24).isNull(), qPrintable(keys[i]));
         }
     }

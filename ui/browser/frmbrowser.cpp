@@ -59,9 +59,10 @@ frmBrowser::frmBrowser(std::unique_ptr<WebEngine> engine, QWidget* parent)
     m_toolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
     for (const ToolbarButton& button : kToolbarButtons) {
         const QString key = QString::fromLatin1(button.key);
+        // The tip is the action's text too: the buttons show only their icons, and a screen reader says the text.
         QAction* action = m_toolBar->addAction(
             QIcon::fromTheme(QString::fromLatin1(button.themeIcon), QIcon(QString::fromLatin1(button.ownIcon))),
-            QString());
+            QString::fromUtf16(button.tip));
         action->setObjectName(key);
         action->setData(key);
         action->setToolTip(QString::fromUtf16(button.tip));
