@@ -83,12 +83,27 @@ void BrowserHost::closeAll()
     m_windows.clear();
 }
 
+// Beside the program in the build tree; installed, in the program's own folder of libraries.
+QString BrowserHost::modulePath() const
+{
+    const QString name = QString::fromLatin1(kBrowserModuleName);
+    if (!m_moduleDirectory.isEmpty())
+        return QDir(m_moduleDirectory).filePath(name);
+    const QDir programDir(QCoreApplication::applicationDirPath());
+#ifdef KAIMONOCHO_INSTALLED_MODULE_DIR
+    const QDir installed(programDir.filePath(QStringLiteral(KAIMONOCHO_INSTALLED_MODULE_DIR)));
+    const QString file = name + QStringLiteral(".so");
+    if (!programDir.exists(file) && installed.exists(file))
+        return installed.filePath(name);
+#endif
+    return programDir.filePath(name);
+}
+
 BrowserModule* BrowserHost::module()
 {
     if (m_module)
         return m_module;
-    const QString directory = m_moduleDirectory.isEmpty() ? QCoreApplication::applicationDirPath() : m_moduleDirectory;
-    m_library.setFileName(QDir(directory).filePath(QString::fromLatin1(kBrowserModuleName)));
+    m_library.setFileName(modulePath());
     s_previousHandler = qInstallMessageHandler(dropLateLoadAdvice);
     auto entry = reinterpret_cast<BrowserModuleEntry>(m_library.resolve(kBrowserModuleEntry));
     if (entry)

@@ -32,6 +32,7 @@ public:
     void closeAll();
 
 private:
+    QString modulePath() const;
     BrowserModule* module();
 
     MessageBoxes& m_boxes;

@@ -19,6 +19,7 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 
 program=$prefix/bin/kaimonocho
 [ -x "$program" ] || fail "no program at bin/kaimonocho"
+find "$prefix/lib" -path '*/kaimonocho/kaimonocho_browser.so' | grep -q . || fail "no browser module under lib/…/kaimonocho"
 
 desktop=$prefix/share/applications/$id.desktop
 [ -f "$desktop" ] || fail "no desktop entry $id.desktop"
