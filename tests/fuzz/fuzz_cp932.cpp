@@ -39,6 +39,45 @@ qsizetype characterCount(const QString& text)
     return count;
 }
 
+// The text's characters, a surrogate pair as one, a lone surrogate alone.
+QStringList characters(const QString& text)
+{
+    QStringList result;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const bool pair = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+        result.append(text.mid(i, pair ? 2 : 1));
+        if (pair)
+            ++i;
+    }
+    return result;
+}
+
+// The characters a write would lose: each one of the text, once, in order; without them nothing is lost.
+void checkLost(const QString& text)
+{
+    const QString lost = cp932::lostCharacters(text);
+    FUZZ_CHECK(cp932::canEncode(text) == lost.isEmpty());
+    const QStringList lostOnes = characters(lost);
+    const QStringList all = characters(text);
+    QString kept;
+    qsizetype next = 0; // the first occurrences of the lost ones come in their order
+    QStringList seen;
+    for (const QString& character : all) {
+        if (!lostOnes.contains(character)) {
+            kept += character;
+            continue;
+        }
+        if (!seen.contains(character)) {
+            FUZZ_CHECK(next < lostOnes.size() && lostOnes[next] == character);
+            ++next;
+            seen.append(character);
+        }
+    }
+    FUZZ_CHECK(next == lostOnes.size()); // every lost one occurs in the text, and only once in the list
+    FUZZ_CHECK(!lost.contains(QChar(u'\0')));
+    FUZZ_CHECK(cp932::canEncode(kept));
+}
+
 // What encode gives is whole characters that read back without a replacement and without a zero character.
 void checkEncoded(const QByteArray& encoded)
 {
@@ -85,7 +124,9 @@ void checkBytes(const QByteArray& bytes, int width)
         // Valid bytes: the text they spell survives a write and a read, all but its zero characters.
         FUZZ_CHECK(cp932::decode(encoded) == withoutZeros);
         FUZZ_CHECK(encoded.size() <= bytes.size());
+        FUZZ_CHECK(cp932::canEncode(text));
     }
+    checkLost(text);
     // Whatever was read, once written it reads and writes back the same.
     const QString once = cp932::decode(encoded);
     FUZZ_CHECK(cp932::encode(once) == encoded);
@@ -107,6 +148,7 @@ void checkText(const QString& text)
     for (qsizetype i = 0; i < withoutZeros.size() && withoutZeros[i].unicode() < 0x80; ++i)
         FUZZ_CHECK(back[i] == withoutZeros[i]); // ASCII is the same both ways, up to the first other character
     FUZZ_CHECK(cp932::encode(back) == encoded);
+    checkLost(text);
     for (int fieldWidth : {1, 2, 10, 20, 30, 50})
         checkFixed(text, fieldWidth);
 }

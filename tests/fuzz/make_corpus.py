@@ -64,6 +64,10 @@ def cp932_seeds():
         "width_zero": b"\x01" + sjis("牛乳"),
         "utf16_surrogates": b"\x00" + "A😀\ud83d".encode("utf-16-le", "surrogatepass") + b"\0\0" + "¥‖～".encode("utf-16-le"),
     }
+    # Read as UTF-16 from the first byte on: a lone high surrogate after a pair with the same high half, and a lone
+    # high and a lone low surrogate apart in the text.
+    seeds["lost_lone_surrogate_after_pair"] = "😀".encode("utf-16-le") + b"\x3d\xd8" + "A".encode("utf-16-le")
+    seeds["lost_lone_surrogates_apart"] = b"\x3d\xd8" + "x".encode("utf-16-le") + b"\x00\xde"
     for i, text in enumerate(MARKUP):
         seeds[f"markup_{i}"] = b"\x33" + sjis(text)
     for name, data in seeds.items():
