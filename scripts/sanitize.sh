@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the whole suite with AddressSanitizer and UndefinedBehaviorSanitizer in build-asan/ and runs it headless,
-# the browser tests aside (the web engine does not run under the sanitizers). Ends with CTest's summary.
+# leaving out the tests labelled webengine (the browser engine is not built for the sanitizers). Ends with CTest's
+# summary.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/install-deps.sh"
