@@ -225,12 +225,13 @@ bool canEncode(const QString& text)
     return decode(encode(withoutZeros)) == withoutZeros;
 }
 
-QString lostCharacters(const QString& text)
+QStringList lostCharacters(const QString& text)
 {
     if (canEncode(text))
-        return QString();
-    // Code page 932 converts character by character, so each one can be tried alone.
-    QString lost;
+        return {};
+    // Code page 932 converts character by character, so each one can be tried alone. A surrogate pair is one
+    // character; a lone surrogate is one of its own, never to be joined to another.
+    QStringList lost;
     qsizetype i = 0;
     while (i < text.size()) {
         const qsizetype length =
@@ -240,7 +241,7 @@ QString lostCharacters(const QString& text)
         if (character.at(0).isNull() || lost.contains(character))
             continue;
         if (decode(encode(character)) != character)
-            lost += character;
+            lost << character;
     }
     return lost;
 }

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 // Code page 932 (Shift_JIS as Windows has it), both ways, through the C library's iconv "CP932".
 // This is the one place where text meets the bytes of a file.
@@ -18,7 +19,7 @@ namespace cp932 {
 
 // The characters that would not read back as themselves (an emoji, é), each once, in the order they first occur.
 // Empty when canEncode holds. U+0000, which encode leaves out on purpose, is not counted.
-[[nodiscard]] QString lostCharacters(const QString& text);
+[[nodiscard]] QStringList lostCharacters(const QString& text);
 
 // Exactly `width` bytes: the encoded text cut at a character boundary and filled up with spaces (0x20). A double-byte
 // character that would be split by the cut is dropped whole and its place filled with a space, so the field never

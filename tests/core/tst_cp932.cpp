@@ -266,20 +266,25 @@ void tst_cp932::convert_onSeveralThreads_agrees()
 void tst_cp932::lostCharacters_namesWhatDoesNotReadBack_data()
 {
     QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("lost");
-    QTest::newRow("empty") << QString() << QString();
-    QTest::newRow("ASCII with ?") << "a?b\r\n" << QString();
-    QTest::newRow("Japanese, half-width kana, NEC and IBM extensions") << u"牛乳　ｶﾞﾑ①髙～"_qs << QString();
-    QTest::newRow("emoji, a surrogate pair, once") << u"卵\U0001F95A と \U0001F95A"_qs << u"\U0001F95A"_qs;
-    QTest::newRow("accents in order of first use") << u"café crème é"_qs << u"éè"_qs;
-    QTest::newRow("lone surrogate") << QString(QChar(0xD800)) << QString(QChar(0xD800));
-    QTest::newRow("zero character is not counted") << QString(QChar(0)) + "a" << QString();
+    QTest::addColumn<QStringList>("lost");
+    const QString high(QChar(0xD83D));
+    const QString low(QChar(0xDE00));
+    QTest::newRow("empty") << QString() << QStringList();
+    QTest::newRow("ASCII with ?") << "a?b\r\n" << QStringList();
+    QTest::newRow("Japanese, half-width kana, NEC and IBM extensions") << u"牛乳　ｶﾞﾑ①髙～"_qs << QStringList();
+    QTest::newRow("emoji, a surrogate pair, once") << u"卵\U0001F95A と \U0001F95A"_qs << QStringList{u"\U0001F95A"_qs};
+    QTest::newRow("accents in order of first use") << u"café crème é"_qs << QStringList{u"é"_qs, u"è"_qs};
+    QTest::newRow("lone surrogate") << QString(QChar(0xD800)) << QStringList{QString(QChar(0xD800))};
+    // A lone half is a character of its own: never taken for the pair it could belong to, nor joined to another.
+    QTest::newRow("lone half after its pair") << u"\U0001F600"_qs + high << QStringList{u"\U0001F600"_qs, high};
+    QTest::newRow("two lone halves apart") << high + "x" + low << QStringList{high, low};
+    QTest::newRow("zero character is not counted") << QString(QChar(0)) + "a" << QStringList();
 }
 
 void tst_cp932::lostCharacters_namesWhatDoesNotReadBack()
 {
     QFETCH(QString, text);
-    QFETCH(QString, lost);
+    QFETCH(QStringList, lost);
     QCOMPARE(cp932::lostCharacters(text), lost);
     QCOMPARE(cp932::canEncode(text), lost.isEmpty());
 }

@@ -55,9 +55,8 @@ QStringList characters(const QString& text)
 // The characters a write would lose: each one of the text, once, in order; without them nothing is lost.
 void checkLost(const QString& text)
 {
-    const QString lost = cp932::lostCharacters(text);
-    FUZZ_CHECK(cp932::canEncode(text) == lost.isEmpty());
-    const QStringList lostOnes = characters(lost);
+    const QStringList lostOnes = cp932::lostCharacters(text);
+    FUZZ_CHECK(cp932::canEncode(text) == lostOnes.isEmpty());
     const QStringList all = characters(text);
     QString kept;
     qsizetype next = 0; // the first occurrences of the lost ones come in their order
@@ -74,7 +73,7 @@ void checkLost(const QString& text)
         }
     }
     FUZZ_CHECK(next == lostOnes.size()); // every lost one occurs in the text, and only once in the list
-    FUZZ_CHECK(!lost.contains(QChar(u'\0')));
+    FUZZ_CHECK(!lostOnes.contains(QString(QChar(u'\0'))));
     FUZZ_CHECK(cp932::canEncode(kept));
 }
 

@@ -108,9 +108,9 @@ bool Form3::confirmLostCharacters()
 {
     QStringList notes;
     for (int day = kMonday; day <= kSunday; ++day) {
-        const QString lost = cp932::lostCharacters(noteBox(day)->toPlainText());
+        const QStringList lost = cp932::lostCharacters(noteBox(day)->toPlainText());
         if (!lost.isEmpty())
-            notes << weekdayName(day) + QStringLiteral("：") + lost;
+            notes << weekdayName(day) + QStringLiteral("：") + lost.join(QString());
     }
     if (notes.isEmpty())
         return true;
