@@ -160,7 +160,8 @@ void tst_cp932::encode_writesAsWindows_data()
     QTest::newRow("ascii") << "Abc 12.5" << QByteArray("Abc 12.5");
     // A zero character is left out: a zero byte would end a field on reading and take the rest with it.
     QTest::newRow("control codes") << controlText() << controlBytes().mid(1);
-    QTest::newRow("control codes beside kanji") << controlText() + u"亜"_qs << controlBytes().mid(1) + bytes({0x88, 0x9F});
+    QTest::newRow("control codes beside kanji")
+        << controlText() + u"亜"_qs << controlBytes().mid(1) + bytes({0x88, 0x9F});
     QTest::newRow("zero characters") << QString::fromUtf16(u"a\0b\0", 4) << QByteArray("ab");
     QTest::newRow("zero character beside kanji") << QString::fromUtf16(u"牛\0乳", 3) << bytes({0x8B, 0x8D, 0x93, 0xFB});
     QTest::newRow("backslash and tilde beside kanji") << u"\\~亜"_qs << bytes({0x5C, 0x7E, 0x88, 0x9F});

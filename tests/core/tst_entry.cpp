@@ -8,9 +8,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTest>
 #include <bit>
 #include <limits>
-#include <QTest>
 
 // Readable failures: every field, texts quoted so their filling spaces show.
 char* toString(const EntryTexts& t)

@@ -22,7 +22,6 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-
 #include <memory>
 
 namespace {
@@ -131,7 +130,8 @@ private:
 
         Screens()
         {
-            writeCatalogue(dir.path(), {product(QStringLiteral("牛乳"), 198, 1), product(QStringLiteral("卵"), 230, 5)});
+            writeCatalogue(dir.path(),
+                           {product(QStringLiteral("牛乳"), 198, 1), product(QStringLiteral("卵"), 230, 5)});
             catalogue = std::make_unique<Catalogue>(dir.path());
             list = std::make_unique<Form2>(*catalogue, boxes, clock, printer, dir.path());
             navigator = std::make_unique<Navigator>(*list, *catalogue, boxes, clock, dir.path());

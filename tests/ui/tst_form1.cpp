@@ -5,8 +5,8 @@
 #include "form1.h"
 #include "form2.h"
 #include "look.h"
-#include "navigator.h"
 #include "namelistfile.h"
+#include "navigator.h"
 #include "productrecord.h"
 #include "testfiles.h"
 

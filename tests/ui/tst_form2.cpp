@@ -1,8 +1,8 @@
 #include "catalogue.h"
+#include "cp932.h"
 #include "fakes.h"
 #include "filledcircle.h"
 #include "form2.h"
-#include "cp932.h"
 #include "look.h"
 #include "productrecord.h"
 #include "testfiles.h"
@@ -642,7 +642,10 @@ QList<ProductRecord> budgetProducts()
 
 QString productLineOf(const ProductRecord& record)
 {
-    return QStringLiteral(" 残り%1   平均価格%2  %3").arg(record.stock).arg(record.averagePrice).arg(storedName(record));
+    return QStringLiteral(" 残り%1   平均価格%2  %3")
+        .arg(record.stock)
+        .arg(record.averagePrice)
+        .arg(storedName(record));
 }
 
 QByteArray fileOfLines(const QStringList& lines)

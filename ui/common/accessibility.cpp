@@ -27,10 +27,7 @@ public:
         return name;
     }
 
-    QStringList actionNames() const override
-    {
-        return label()->acts() ? QStringList{pressAction()} : QStringList();
-    }
+    QStringList actionNames() const override { return label()->acts() ? QStringList{pressAction()} : QStringList(); }
 
     void doAction(const QString& action) override
     {

@@ -87,10 +87,10 @@ Form1::Form1(Catalogue& catalogue, MessageBoxes& boxes, const Clock& clock, QStr
 
     // Each box is named after the label beside it, for the keyboard (none has a mnemonic) and for screen readers.
     const std::pair<QLabel*, QWidget*> buddies[] = {
-        {m_ui->Label1, m_ui->Text1},   {m_ui->Label10, m_ui->Text8}, {m_ui->Label2, m_ui->Combo1},
-        {m_ui->Label9, m_ui->Combo2},  {m_ui->Label4, m_ui->Text3},  {m_ui->Label3, m_ui->Text2},
+        {m_ui->Label1, m_ui->Text1},   {m_ui->Label10, m_ui->Text8},  {m_ui->Label2, m_ui->Combo1},
+        {m_ui->Label9, m_ui->Combo2},  {m_ui->Label4, m_ui->Text3},   {m_ui->Label3, m_ui->Text2},
         {m_ui->Label11, m_ui->Text9},  {m_ui->Label14, m_ui->Text11}, {m_ui->Label7, m_ui->Text6},
-        {m_ui->Label6, m_ui->Text5},   {m_ui->Label5, m_ui->Text4},  {m_ui->Label12, m_ui->Combo3},
+        {m_ui->Label6, m_ui->Text5},   {m_ui->Label5, m_ui->Text4},   {m_ui->Label12, m_ui->Combo3},
         {m_ui->Label13, m_ui->Text10},
     };
     // On Linux a drop-down list reads its text as its name and its buddy as its label.
@@ -111,16 +111,16 @@ Form1::Form1(Catalogue& catalogue, MessageBoxes& boxes, const Clock& clock, QStr
     m_ui->Combo3->setEditText(QString());
     m_ui->Text7->hide();
 
-    connect(m_ui->Command1, &QPushButton::clicked, this, &Form1::stepBack);
-    connect(m_ui->Command2, &QPushButton::clicked, this, &Form1::stepForward);
-    connect(m_ui->Command10, &QPushButton::clicked, this, &Form1::putToday);
-    connect(m_ui->Command8, &QPushButton::clicked, this, [this] { addName(true); });
-    connect(m_ui->Command9, &QPushButton::clicked, this, [this] { addName(false); });
-    connect(m_ui->Command6, &QPushButton::clicked, this, &Form1::writeEntry);
-    connect(m_ui->Command4, &QPushButton::clicked, this, &Form1::consumeOne);
-    connect(m_ui->Command5, &QPushButton::clicked, this, &Form1::clearEntry);
-    connect(m_ui->Command7, &QPushButton::clicked, this, &Form1::returnToList);
-    connect(m_ui->Label8, &ClickableLabel::clicked, this, [this] {
+    connect(m_ui->Command1, &QPushButton::clicked, this, &Form1::stepBack);           // ＜
+    connect(m_ui->Command2, &QPushButton::clicked, this, &Form1::stepForward);        // ＞
+    connect(m_ui->Command10, &QPushButton::clicked, this, &Form1::putToday);          // 日
+    connect(m_ui->Command8, &QPushButton::clicked, this, [this] { addName(true); });  // 記 (分類)
+    connect(m_ui->Command9, &QPushButton::clicked, this, [this] { addName(false); }); // 記 (店舗)
+    connect(m_ui->Command6, &QPushButton::clicked, this, &Form1::writeEntry);         // 書込
+    connect(m_ui->Command4, &QPushButton::clicked, this, &Form1::consumeOne);         // 消費
+    connect(m_ui->Command5, &QPushButton::clicked, this, &Form1::clearEntry);         // クリア
+    connect(m_ui->Command7, &QPushButton::clicked, this, &Form1::returnToList);       // 一覧
+    connect(m_ui->Label8, &ClickableLabel::clicked, this, [this] {                    // "記"ボタンの使い方
         m_boxes.inform(
             QStringLiteral("入力した内容を保存するときに使います。いったん手書きで入力後 {記} ボタンを押します。"));
     });

@@ -12,12 +12,12 @@
 #include "palette.h"
 #include "printer.h"
 #include "shoppinglist.h"
-#include "weekdaynotes.h"
 #include "ui_form2.h"
+#include "weekdaynotes.h"
 
 #include <QCloseEvent>
-#include <QListWidget>
 #include <QCoreApplication>
+#include <QListWidget>
 #include <QTimer>
 
 namespace {
@@ -335,8 +335,8 @@ void Form2::blinkMarks()
 void Form2::addProductRow(int row)
 {
     const RowControls& controls = m_rows[row];
-    const Result<QString> budget = ShoppingList(m_workDir).addProduct(
-        m_ui->Label37->text(), controls.remaining->text(), controls.average->text(), controls.name->text());
+    const Result<QString> budget = ShoppingList(m_workDir).addProduct(m_ui->Label37->text(), controls.remaining->text(),
+                                                                      controls.average->text(), controls.name->text());
     if (!budget) {
         m_boxes.inform(budget.message());
         return;
