@@ -2,6 +2,7 @@
 
 #include "conversions.h"
 
+#include <bit>
 #include <cmath>
 
 namespace {
@@ -52,9 +53,13 @@ std::optional<double> entryDate(const QString& text)
 // and neither may be lost by a write.
 std::optional<double> hiddenDate(const QString& text, double stored)
 {
+    // Reading the text is needed anyway; writing the stored value as text only when the two differ.
+    const std::optional<double> typed = entryDate(text);
+    if (typed && std::bit_cast<quint64>(*typed) == std::bit_cast<quint64>(stored))
+        return typed;
     if (text == dateText(stored))
         return stored;
-    return entryDate(text);
+    return typed;
 }
 
 // The numbers of one write, all converted before the record buffer is touched.
