@@ -2,9 +2,6 @@
 
 #include "linefile.h"
 
-// The day's shopping list file "買い物": lines are only appended; the whole file is deleted by the clear command and
-// at exit. Its rules (the lines, the budget) are in shoppinglist.h.
-class ShoppingListFile : public LineFile {
-public:
-    explicit ShoppingListFile(const QString& workDir) : LineFile(shoppingList(workDir)) {}
-};
+// The day's shopping list file "買い物" (LineFile::shoppingList): lines are only appended; the whole file is deleted
+// by the clear command and at exit. Its rules (the lines, the budget) are in shoppinglist.h.
+using ShoppingListFile = LineFile;

@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 
 namespace textfile {
 
@@ -22,6 +23,25 @@ Status cannotOpen(const QString& path)
 Status cannotRead(const QString& path)
 {
     return Status::failure(QStringLiteral("ファイル「%1」を読み込めませんでした。").arg(shownName(path)));
+}
+
+Status cannotWrite(const QString& path)
+{
+    return Status::failure(
+        QStringLiteral(
+            "ファイル「%1」に書き込めませんでした。ディスクの空きが足りないか、書き込みが許可されていません。")
+            .arg(shownName(path)));
+}
+
+Result<QByteArray> readAll(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return cannotRead(path);
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return cannotRead(path);
+    return bytes;
 }
 
 // A zero byte would become a zero character, which no field can store (it ends a field on reading); what the screen
@@ -45,12 +65,10 @@ Status ensureExists(const QString& path)
 
 Result<QStringList> readLines(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return cannotRead(path);
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return cannotRead(path);
+    const Result<QByteArray> read = readAll(path);
+    if (!read)
+        return read.status();
+    const QByteArray& bytes = *read;
 
     // Split before decoding: CR and LF never occur inside a code page 932 character, and a broken character just
     // before a line end then cannot swallow it. A lone LF ends a line too, as in a file edited on Linux.
@@ -92,10 +110,39 @@ Status appendLine(const QString& path, const QString& line)
     file.close();
     if (!existed)
         QFile::remove(path);
-    return Status::failure(
-        QStringLiteral(
-            "ファイル「%1」に書き込めませんでした。ディスクの空きが足りないか、書き込みが許可されていません。")
-            .arg(shownName(path)));
+    return cannotWrite(path);
+}
+
+Result<QString> readText(const QString& path)
+{
+    Result<QByteArray> read = readAll(path);
+    if (!read)
+        return read.status();
+    QByteArray& bytes = *read;
+    // As readLines reads them: CR LF, CR and LF each end one line, and then zero bytes are left out, so a zero
+    // between CR and LF keeps its (empty) line.
+    bytes.replace("\r\n", "\n");
+    bytes.replace('\r', '\n');
+    bytes.replace('\0', QByteArray());
+    return cp932::decode(bytes);
+}
+
+Status writeText(const QString& path, const QString& text)
+{
+    QString lines = text;
+    lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    lines.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    lines.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    const QByteArray bytes = cp932::encode(lines);
+
+    // Unbuffered: commit() does not notice a buffer that failed to reach the disk, so the one write's count decides.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return cannotOpen(path);
+    // Without a commit the half-written copy is discarded and the old file stays.
+    if (file.write(bytes) == bytes.size() && file.commit())
+        return {};
+    return cannotWrite(path);
 }
 
 bool fileExists(const QString& path)

@@ -16,6 +16,11 @@ Result<QStringList> readLines(const QString& path);
 // Appends the text and CR LF. A failed append leaves the file at its old length, or removes it when the append
 // created it.
 Status appendLine(const QString& path, const QString& line);
+// The whole content, its line ends read as "\n". Zero bytes are left out.
+Result<QString> readText(const QString& path);
+// Replaces the whole content: lines separated by CR LF. The new content is written beside the file and takes its
+// place only once complete, so a failure leaves the old file byte for byte.
+Status writeText(const QString& path, const QString& text);
 // Whether a plain file of exactly that name is present.
 bool fileExists(const QString& path);
 // Deletes the file; fails when it is missing or cannot be deleted.

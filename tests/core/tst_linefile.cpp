@@ -9,9 +9,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
-#include <csignal>
 #include <memory>
-#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -115,7 +113,7 @@ void TestLineFile::fixedFileNames()
 
 void TestLineFile::shoppingListFile_isTheFileNamedKaimono()
 {
-    const ShoppingListFile list(dirPath());
+    const ShoppingListFile list = ShoppingListFile::shoppingList(dirPath());
     QCOMPARE(list.filePath(), QDir(dirPath()).filePath(u"買い物"_qs));
     QVERIFY(list.appendLine(u" 残り1   平均価格2  牛乳"_qs).ok());
     QVERIFY(list.appendLine(u"今日は水曜日です"_qs).ok());
@@ -341,16 +339,10 @@ void TestLineFile::appendOnFullDisk_keepsOldLength()
     const QByteArray before = "b\r\na";
     writeFileBytes(list.filePath(), before);
 
-    // A file size limit makes the write fail as a full disk does, also for root.
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit oldLimit{};
-    QCOMPARE(getrlimit(RLIMIT_FSIZE, &oldLimit), 0);
-    rlimit limit = oldLimit;
-    limit.rlim_cur = rlim_t(before.size() + room);
-    QCOMPARE(setrlimit(RLIMIT_FSIZE, &limit), 0);
-    const Status status = list.appendName(u"牛乳"_qs);
-    setrlimit(RLIMIT_FSIZE, &oldLimit);
-    std::signal(SIGXFSZ, oldHandler);
+    const Status status = [&] {
+        const FileSizeLimit full(before.size() + room);
+        return list.appendName(u"牛乳"_qs);
+    }();
 
     QVERIFY(!status.ok());
     QCOMPARE(status.message(),

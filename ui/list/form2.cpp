@@ -199,11 +199,7 @@ void Form2::showTodaysNotes()
     }
     const Result<QStringList> lines = note.readLines();
     if (!lines) {
-        // Reported once, as the page's failures are: closing the message re-activates this window.
-        if (lines.message() != m_lastNotesReported) {
-            m_lastNotesReported = lines.message();
-            m_boxes.inform(lines.message());
-        }
+        reportOnce(m_lastNotesReported, lines.message());
         return;
     }
     m_lastNotesReported.clear();
@@ -240,16 +236,16 @@ bool Form2::loadPageRows(bool withAverages)
         showRow(i, empty, true);
     applyRowVisibility();
     applyLowStockMarks();
-    reportOnce(rows.message());
+    reportOnce(m_lastReported, rows.message());
     return false;
 }
 
 // Closing the message box re-activates this window, whose refresh would fail and report again without end.
-void Form2::reportOnce(const QString& message)
+void Form2::reportOnce(QString& lastReported, const QString& message)
 {
-    if (message == m_lastReported)
+    if (message == lastReported)
         return;
-    m_lastReported = message;
+    lastReported = message;
     m_boxes.inform(message);
 }
 

@@ -75,7 +75,8 @@ private:
     void applyLowStockMarks();
     void clearAddedMarks();
     void colourRemainingCounts();
-    void reportOnce(const QString& message);
+    // The page and today's note each keep the last failure they reported.
+    void reportOnce(QString& lastReported, const QString& message);
     void prepareWeekdayNotes();
     bool reloadShoppingList();
     void eraseNameList(const LineFile& list, const QString& question);
