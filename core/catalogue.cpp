@@ -211,30 +211,12 @@ Status Catalogue::storeAt(qint64 offset)
 
 void Catalogue::setFixedText(TextField field, const QString& text)
 {
-    QString* target = nullptr;
-    int width = 0;
-    switch (field) {
-    case TextField::Category:
-        target = &m_buffer.category;
-        width = ProductRecord::kCategoryWidth;
-        break;
-    case TextField::Maker:
-        target = &m_buffer.maker;
-        width = ProductRecord::kMakerWidth;
-        break;
-    case TextField::ProductName:
-        target = &m_buffer.productName;
-        width = ProductRecord::kProductNameWidth;
-        break;
-    case TextField::CheapestStore:
-        target = &m_buffer.cheapestStore;
-        width = ProductRecord::kCheapestStoreWidth;
-        break;
-    }
-
+    QString ProductRecord::*target = productfields::textMember(field);
+    Q_ASSERT(target);
+    const int width = ProductRecord::kFieldWidths[static_cast<size_t>(field)];
     QString fixed = text.left(width);
     // Half a surrogate pair is no character: drop it and let the filling take its place.
     if (fixed.size() == width && fixed.back().isHighSurrogate())
         fixed.chop(1);
-    *target = fixed.leftJustified(width, u' ');
+    m_buffer.*target = fixed.leftJustified(width, u' ');
 }

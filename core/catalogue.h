@@ -22,7 +22,8 @@ public:
     Catalogue(const Catalogue&) = delete;
     Catalogue& operator=(const Catalogue&) = delete;
 
-    enum class TextField { Category, Maker, ProductName, CheapestStore };
+    // One of the four text fields: Category, Maker, ProductName or CheapestStore.
+    using TextField = ProductRecord::Field;
 
     // Opens for reading and writing, creating a missing file empty, and counts the records. A file that may only be
     // read is opened for reading: the list page still shows it and a write then reports the refusal. A file longer

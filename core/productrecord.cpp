@@ -8,56 +8,29 @@
 
 namespace {
 
-// Offsets of the fields within the 140 bytes.
-constexpr int kCategoryAt = 0;
-constexpr int kMakerAt = 10;
-constexpr int kProductNameAt = 40;
-constexpr int kCheapestStoreAt = 90;
-constexpr int kAveragePriceAt = 110;
-constexpr int kLowestPriceAt = 112;
-constexpr int kStockAt = 114;
-constexpr int kAuxDateAt = 116;
-constexpr int kStartDateAt = 124;
-constexpr int kTotalCountAt = 132;
-constexpr int kTodayCountAt = 134;
-constexpr int kTodayUnitPriceAt = 136;
-constexpr int kTotalAmountAt = 138;
-
-void putText(char* record, int at, int width, const QString& text)
+constexpr int widthOf(ProductRecord::Field field)
 {
-    const QByteArray field = cp932::encodeFixed(text, width);
-    std::memcpy(record + at, field.constData(), static_cast<size_t>(qMin<qsizetype>(field.size(), width)));
+    return ProductRecord::kFieldWidths[static_cast<size_t>(field)];
 }
 
-void putInt16(char* record, int at, qint16 value)
+void putText(char* record, ProductRecord::Field field, const QString& text)
 {
-    qToLittleEndian<qint16>(value, record + at);
-}
-
-void putDate(char* record, int at, double value)
-{
-    qToLittleEndian<quint64>(std::bit_cast<quint64>(value), record + at);
+    const int width = widthOf(field);
+    const QByteArray bytes = cp932::encodeFixed(text, width);
+    std::memcpy(record + ProductRecord::offsetOf(field), bytes.constData(),
+                static_cast<size_t>(qMin<qsizetype>(bytes.size(), width)));
 }
 
 // A field that was never written holds zero bytes; the text ends at the first of them.
-QString getText(const char* record, int at, int width)
+QString getText(const char* record, ProductRecord::Field field)
 {
-    const char* field = record + at;
-    const void* zero = std::memchr(field, '\0', static_cast<size_t>(width));
-    const int length = zero ? static_cast<int>(static_cast<const char*>(zero) - field) : width;
+    const int width = widthOf(field);
+    const char* bytes = record + ProductRecord::offsetOf(field);
+    const void* zero = std::memchr(bytes, '\0', static_cast<size_t>(width));
+    const int length = zero ? static_cast<int>(static_cast<const char*>(zero) - bytes) : width;
     if (length == 0)
         return QString();
-    return cp932::decode(QByteArray::fromRawData(field, length));
-}
-
-qint16 getInt16(const char* record, int at)
-{
-    return qFromLittleEndian<qint16>(record + at);
-}
-
-double getDate(const char* record, int at)
-{
-    return std::bit_cast<double>(qFromLittleEndian<quint64>(record + at));
+    return cp932::decode(QByteArray::fromRawData(bytes, length));
 }
 
 } // namespace
@@ -66,37 +39,23 @@ QByteArray ProductRecord::toBytes() const
 {
     QByteArray bytes(kSize, '\0');
     char* record = bytes.data();
-    putText(record, kCategoryAt, kCategoryWidth, category);
-    putText(record, kMakerAt, kMakerWidth, maker);
-    putText(record, kProductNameAt, kProductNameWidth, productName);
-    putText(record, kCheapestStoreAt, kCheapestStoreWidth, cheapestStore);
-    putInt16(record, kAveragePriceAt, averagePrice);
-    putInt16(record, kLowestPriceAt, lowestPrice);
-    putInt16(record, kStockAt, stock);
-    putDate(record, kAuxDateAt, auxDate);
-    putDate(record, kStartDateAt, startDate);
-    putInt16(record, kTotalCountAt, totalCount);
-    putInt16(record, kTodayCountAt, todayCount);
-    putInt16(record, kTodayUnitPriceAt, todayUnitPrice);
-    putInt16(record, kTotalAmountAt, totalAmount);
+    for (const auto& text : productfields::kTexts)
+        putText(record, text.field, this->*text.member);
+    for (const auto& number : productfields::kInt16s)
+        qToLittleEndian<qint16>(this->*number.member, record + offsetOf(number.field));
+    for (const auto& date : productfields::kDates)
+        qToLittleEndian<quint64>(std::bit_cast<quint64>(this->*date.member), record + offsetOf(date.field));
     return bytes;
 }
 
 ProductRecord ProductRecord::fromBytes(const char* bytes)
 {
-    ProductRecord r;
-    r.category = getText(bytes, kCategoryAt, kCategoryWidth);
-    r.maker = getText(bytes, kMakerAt, kMakerWidth);
-    r.productName = getText(bytes, kProductNameAt, kProductNameWidth);
-    r.cheapestStore = getText(bytes, kCheapestStoreAt, kCheapestStoreWidth);
-    r.averagePrice = getInt16(bytes, kAveragePriceAt);
-    r.lowestPrice = getInt16(bytes, kLowestPriceAt);
-    r.stock = getInt16(bytes, kStockAt);
-    r.auxDate = getDate(bytes, kAuxDateAt);
-    r.startDate = getDate(bytes, kStartDateAt);
-    r.totalCount = getInt16(bytes, kTotalCountAt);
-    r.todayCount = getInt16(bytes, kTodayCountAt);
-    r.todayUnitPrice = getInt16(bytes, kTodayUnitPriceAt);
-    r.totalAmount = getInt16(bytes, kTotalAmountAt);
-    return r;
+    ProductRecord record;
+    for (const auto& text : productfields::kTexts)
+        record.*text.member = getText(bytes, text.field);
+    for (const auto& number : productfields::kInt16s)
+        record.*number.member = qFromLittleEndian<qint16>(bytes + offsetOf(number.field));
+    for (const auto& date : productfields::kDates)
+        record.*date.member = std::bit_cast<double>(qFromLittleEndian<quint64>(bytes + offsetOf(date.field)));
+    return record;
 }

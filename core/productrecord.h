@@ -4,14 +4,42 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <array>
+
 // One product as the catalogue stores it: 140 bytes, little-endian numbers, space-filled texts in code page 932.
 struct ProductRecord {
+    // The fields in their order on disk. Each field's offset is the sum of the widths before it (see kFieldWidths).
+    enum Field {
+        Category,
+        Maker,
+        ProductName,
+        CheapestStore,
+        AveragePrice,
+        LowestPrice,
+        Stock,
+        AuxDate,
+        StartDate,
+        TotalCount,
+        TodayCount,
+        TodayUnitPrice,
+        TotalAmount,
+        FieldCount
+    };
+    // Widths in bytes: texts as given, 16-bit numbers 2, dates (doubles) 8.
+    static constexpr std::array<int, FieldCount> kFieldWidths = {10, 30, 50, 20, 2, 2, 2, 8, 8, 2, 2, 2, 2};
+    static constexpr int offsetOf(Field field)
+    {
+        int at = 0;
+        for (int f = 0; f < field; ++f)
+            at += kFieldWidths[static_cast<size_t>(f)];
+        return at;
+    }
     static constexpr int kSize = 140;
-    // Widths of the text fields in bytes.
-    static constexpr int kCategoryWidth = 10;
-    static constexpr int kMakerWidth = 30;
-    static constexpr int kProductNameWidth = 50;
-    static constexpr int kCheapestStoreWidth = 20;
+
+    static constexpr int kCategoryWidth = kFieldWidths[Category];
+    static constexpr int kMakerWidth = kFieldWidths[Maker];
+    static constexpr int kProductNameWidth = kFieldWidths[ProductName];
+    static constexpr int kCheapestStoreWidth = kFieldWidths[CheapestStore];
 
     QString category;
     QString maker;
@@ -34,3 +62,50 @@ struct ProductRecord {
 
     bool operator==(const ProductRecord&) const = default;
 };
+
+static_assert(ProductRecord::offsetOf(ProductRecord::FieldCount) == ProductRecord::kSize,
+              "the fields fill the 140 bytes exactly");
+
+// Each field of the record beside its member, by kind: encoding, decoding and the fixed-width assignment walk these.
+namespace productfields {
+
+template <typename T>
+struct Member {
+    ProductRecord::Field field;
+    T ProductRecord::*member;
+};
+
+inline constexpr std::array<Member<QString>, 4> kTexts = {{
+    {ProductRecord::Category, &ProductRecord::category},
+    {ProductRecord::Maker, &ProductRecord::maker},
+    {ProductRecord::ProductName, &ProductRecord::productName},
+    {ProductRecord::CheapestStore, &ProductRecord::cheapestStore},
+}};
+
+inline constexpr std::array<Member<qint16>, 7> kInt16s = {{
+    {ProductRecord::AveragePrice, &ProductRecord::averagePrice},
+    {ProductRecord::LowestPrice, &ProductRecord::lowestPrice},
+    {ProductRecord::Stock, &ProductRecord::stock},
+    {ProductRecord::TotalCount, &ProductRecord::totalCount},
+    {ProductRecord::TodayCount, &ProductRecord::todayCount},
+    {ProductRecord::TodayUnitPrice, &ProductRecord::todayUnitPrice},
+    {ProductRecord::TotalAmount, &ProductRecord::totalAmount},
+}};
+
+inline constexpr std::array<Member<double>, 2> kDates = {{
+    {ProductRecord::AuxDate, &ProductRecord::auxDate},
+    {ProductRecord::StartDate, &ProductRecord::startDate},
+}};
+
+static_assert(kTexts.size() + kInt16s.size() + kDates.size() == ProductRecord::FieldCount, "every field has a member");
+
+// The text member of a text field.
+constexpr QString ProductRecord::*textMember(ProductRecord::Field field)
+{
+    for (const auto& text : kTexts)
+        if (text.field == field)
+            return text.member;
+    return nullptr;
+}
+
+} // namespace productfields

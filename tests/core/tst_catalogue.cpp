@@ -57,7 +57,7 @@ std::pair<int, QString ProductRecord::*> fieldPlace(Field field)
         return {10, &ProductRecord::maker};
     case Field::ProductName:
         return {40, &ProductRecord::productName};
-    case Field::CheapestStore:
+    default:
         break;
     }
     return {90, &ProductRecord::cheapestStore};
