@@ -62,125 +62,113 @@ std::optional<double> hiddenDate(const QString& text, double stored)
     return typed;
 }
 
-// The numbers of one write, all converted before the record buffer is touched.
-struct Booking {
-    qint16 lowestPrice = 0;
-    qint16 stock = 0;
-    double auxDate = 0.0;
-    double startDate = 0.0;
-    qint16 totalCount = 0;
-    qint16 totalAmount = 0;
-    qint16 averagePrice = 0;
+// Where one write goes: a new last record, or the record to overwrite.
+struct WriteTarget {
     bool append = false;
-    qint32 target = 0; // the record to overwrite when not appending
+    qint32 recordNo = 0; // when not appending
 };
 
-Result<Booking> book(const EntryTexts& texts, qint16 recordCount, double storedAuxDate)
+// The bookkeeping of one purchase: the new numbers go into `record` (a copy of the record buffer, so that nothing is
+// touched before every number has converted), and where to store it comes back.
+Result<WriteTarget> book(const EntryTexts& texts, qint16 recordCount, ProductRecord& record)
 {
     const QString yen = QStringLiteral("円");
     const QString items = QStringLiteral("個");
 
-    const double p = leadingNumber(texts.todayUnitPrice);
-    const double c = leadingNumber(texts.todayCount);
-    const double l = leadingNumber(texts.lowest);
-    const double t = leadingNumber(texts.totalCount);
-    const double a = leadingNumber(texts.totalAmount);
-    const double s = leadingNumber(texts.stock);
-    const double r = leadingNumber(texts.recordNo);
-
-    Booking b;
+    const double unitPrice = leadingNumber(texts.todayUnitPrice);
+    const double count = leadingNumber(texts.todayCount);
+    const double previousLowest = leadingNumber(texts.lowest);
+    const double previousTotalCount = leadingNumber(texts.totalCount);
+    const double previousTotalAmount = leadingNumber(texts.totalAmount);
+    const double previousStock = leadingNumber(texts.stock);
+    const double recordNumber = leadingNumber(texts.recordNo);
+    const double totalAmount = previousTotalAmount + unitPrice * count;
 
     // Both comparisons strict: an equal price keeps the old lowest, an empty price never lowers it.
-    const bool fromPrice = l == 0 || (l > p && p > 0);
-    const Result<qint16> lowest =
-        fromPrice ? fitInt16(p, QStringLiteral("本日購入単価"), yen) : fitInt16(l, QStringLiteral("最安値"), yen);
+    const bool fromPrice = previousLowest == 0 || (previousLowest > unitPrice && unitPrice > 0);
+    const Result<qint16> lowest = fromPrice ? fitInt16(unitPrice, QStringLiteral("本日購入単価"), yen)
+                                            : fitInt16(previousLowest, QStringLiteral("最安値"), yen);
     if (!lowest)
         return lowest.status();
-    b.lowestPrice = *lowest;
+    record.lowestPrice = *lowest;
 
     QString average = texts.average;
-    if (t > 0 && a > 0 && s > 0) {
-        if (c + t == 0)
+    if (previousTotalCount > 0 && previousTotalAmount > 0 && previousStock > 0) {
+        if (count + previousTotalCount == 0)
             return Status::failure(QStringLiteral("本日購入数と購入合計数の和が0になるため平均価格を計算できません。"));
-        const double quotient = (a + p * c) / (c + t);
+        const double quotient = totalAmount / (count + previousTotalCount);
         if (!std::isfinite(quotient))
             return Status::failure(QStringLiteral("平均価格を計算できないため書き込めません。"));
         average = numberText(quotient);
     }
     if (leadingNumber(average) == 0)
-        average = numberText(p);
+        average = numberText(unitPrice);
 
-    const Result<qint16> stock = fitInt16(s + c, QStringLiteral("在庫数"), items);
+    const Result<qint16> stock = fitInt16(previousStock + count, QStringLiteral("在庫数"), items);
     if (!stock)
         return stock.status();
-    b.stock = *stock;
+    record.stock = *stock;
 
-    const std::optional<double> auxDate = hiddenDate(texts.auxDate, storedAuxDate);
+    const std::optional<double> auxDate = hiddenDate(texts.auxDate, record.auxDate);
     if (!auxDate)
         return Status::failure(
             QStringLiteral("非表示の補助日付が日付ではありません。レコードを開き直してから書き込んでください。"));
-    b.auxDate = *auxDate;
+    record.auxDate = *auxDate;
 
     const std::optional<double> startDate = entryDate(texts.startDate);
     if (!startDate)
         return Status::failure(QStringLiteral("記録開始日が日付ではありません。"));
-    b.startDate = *startDate;
+    record.startDate = *startDate;
 
-    const Result<qint16> totalCount = fitInt16(t + c, QStringLiteral("購入合計数"), items);
+    const Result<qint16> totalCount = fitInt16(previousTotalCount + count, QStringLiteral("購入合計数"), items);
     if (!totalCount)
         return totalCount.status();
-    b.totalCount = *totalCount;
+    record.totalCount = *totalCount;
 
-    const Result<qint16> totalAmount = fitInt16(a + p * c, QStringLiteral("累計金額"), yen);
-    if (!totalAmount)
-        return totalAmount.status();
-    b.totalAmount = *totalAmount;
+    const Result<qint16> storedTotalAmount = fitInt16(totalAmount, QStringLiteral("累計金額"), yen);
+    if (!storedTotalAmount)
+        return storedTotalAmount.status();
+    record.totalAmount = *storedTotalAmount;
 
     // Rounded from its text form, as the box shows it.
     const Result<qint16> averagePrice = fitInt16(leadingNumber(average), QStringLiteral("平均価格"), yen);
     if (!averagePrice)
         return averagePrice.status();
-    b.averagePrice = *averagePrice;
+    record.averagePrice = *averagePrice;
 
-    // The test is on R unrounded: 3.2 past a count of 3 appends, 2.5 overwrites record 2.
-    b.append = r < 0 || r > recordCount;
-    if (!b.append) {
-        const std::optional<qint32> target = toInt32(r);
-        if (!target)
+    // The test is on the number unrounded: 3.2 past a count of 3 appends, 2.5 overwrites record 2.
+    WriteTarget target;
+    target.append = recordNumber < 0 || recordNumber > recordCount;
+    if (!target.append) {
+        const std::optional<qint32> recordNo = toInt32(recordNumber);
+        if (!recordNo)
             return Status::failure(recordNoNotNumberMessage());
-        if (*target < 1)
+        if (*recordNo < 1)
             return Status::failure(recordZeroMessage());
-        b.target = *target;
+        target.recordNo = *recordNo;
     }
-    return b;
+    return target;
 }
 
 Result<WriteOutcome> bookAndStore(const EntryTexts& texts, Catalogue& catalogue)
 {
-    const Result<Booking> booked = book(texts, catalogue.recordCount(), catalogue.recordBuffer().auxDate);
-    if (!booked)
-        return booked.status();
-    const Booking& b = *booked;
-
     ProductRecord& buffer = catalogue.recordBuffer();
-    const ProductRecord before = buffer;
+    ProductRecord booked = buffer;
+    const Result<WriteTarget> target = book(texts, catalogue.recordCount(), booked);
+    if (!target)
+        return target.status();
 
+    const ProductRecord before = buffer;
     // todayCount and todayUnitPrice stay as the last read left them.
-    catalogue.setFixedText(Catalogue::TextField::Category, texts.category);
-    catalogue.setFixedText(Catalogue::TextField::Maker, texts.maker);
-    catalogue.setFixedText(Catalogue::TextField::ProductName, texts.productName);
-    catalogue.setFixedText(Catalogue::TextField::CheapestStore, texts.store);
-    buffer.lowestPrice = b.lowestPrice;
-    buffer.stock = b.stock;
-    buffer.auxDate = b.auxDate;
-    buffer.startDate = b.startDate;
-    buffer.totalCount = b.totalCount;
-    buffer.totalAmount = b.totalAmount;
-    buffer.averagePrice = b.averagePrice;
+    buffer = booked;
+    catalogue.setFixedText(ProductRecord::Category, texts.category);
+    catalogue.setFixedText(ProductRecord::Maker, texts.maker);
+    catalogue.setFixedText(ProductRecord::ProductName, texts.productName);
+    catalogue.setFixedText(ProductRecord::CheapestStore, texts.store);
 
     WriteOutcome outcome;
     QString recordBox = texts.recordNo;
-    if (b.append) {
+    if (target->append) {
         const Result<qint32> appended = catalogue.appendRecord();
         if (!appended) {
             buffer = before;
@@ -189,12 +177,12 @@ Result<WriteOutcome> bookAndStore(const EntryTexts& texts, Catalogue& catalogue)
         outcome.recordNo = *appended;
         recordBox = intText(*appended);
     } else {
-        const Status written = catalogue.writeRecord(b.target);
+        const Status written = catalogue.writeRecord(target->recordNo);
         if (!written) {
             buffer = before;
             return written;
         }
-        outcome.recordNo = b.target;
+        outcome.recordNo = target->recordNo;
     }
 
     // The record box now names the record just written, whether it kept its text or got the appended number. The

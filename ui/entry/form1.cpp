@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QTimer>
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -40,6 +41,30 @@ void putText(QComboBox* box, const QString& text)
     box->setEditText(text);
     box->lineEdit()->setCursorPosition(0);
 }
+
+// Which box shows which text, in the order the boxes are filled: the average last.
+struct EntryBox {
+    QString EntryTexts::*text;
+    QLineEdit* Ui::Form1::*line = nullptr;
+    QComboBox* Ui::Form1::*combo = nullptr;
+};
+constexpr std::array<EntryBox, 14> kEntryBoxes = {{
+    {&EntryTexts::recordNo, &Ui::Form1::Text1},
+    {&EntryTexts::category, nullptr, &Ui::Form1::Combo1},
+    {&EntryTexts::maker, &Ui::Form1::Text3},
+    {&EntryTexts::productName, &Ui::Form1::Text2},
+    {&EntryTexts::store, nullptr, &Ui::Form1::Combo2},
+    {&EntryTexts::lowest, &Ui::Form1::Text5},
+    {&EntryTexts::stock, &Ui::Form1::Text6},
+    {&EntryTexts::auxDate, &Ui::Form1::Text7},
+    {&EntryTexts::startDate, &Ui::Form1::Text8},
+    {&EntryTexts::totalCount, &Ui::Form1::Text9},
+    {&EntryTexts::todayCount, nullptr, &Ui::Form1::Combo3},
+    {&EntryTexts::todayUnitPrice, &Ui::Form1::Text10},
+    {&EntryTexts::totalAmount, &Ui::Form1::Text11},
+    {&EntryTexts::average, &Ui::Form1::Text4},
+}};
+static_assert(sizeof(EntryTexts) == kEntryBoxes.size() * sizeof(QString), "every text has its box");
 
 } // namespace
 
@@ -210,40 +235,20 @@ void Form1::closeEvent(QCloseEvent* event)
 
 EntryTexts Form1::texts() const
 {
-    EntryTexts t;
-    t.recordNo = m_ui->Text1->text();
-    t.category = m_ui->Combo1->currentText();
-    t.maker = m_ui->Text3->text();
-    t.productName = m_ui->Text2->text();
-    t.store = m_ui->Combo2->currentText();
-    t.average = m_ui->Text4->text();
-    t.lowest = m_ui->Text5->text();
-    t.stock = m_ui->Text6->text();
-    t.auxDate = m_ui->Text7->text();
-    t.startDate = m_ui->Text8->text();
-    t.totalCount = m_ui->Text9->text();
-    t.todayCount = m_ui->Combo3->currentText();
-    t.todayUnitPrice = m_ui->Text10->text();
-    t.totalAmount = m_ui->Text11->text();
-    return t;
+    EntryTexts texts;
+    for (const EntryBox& box : kEntryBoxes)
+        texts.*box.text = box.line ? (m_ui.get()->*box.line)->text() : (m_ui.get()->*box.combo)->currentText();
+    return texts;
 }
 
-void Form1::setTexts(const EntryTexts& t)
+void Form1::setTexts(const EntryTexts& texts)
 {
-    putText(m_ui->Text1, t.recordNo);
-    putText(m_ui->Combo1, t.category);
-    putText(m_ui->Text3, t.maker);
-    putText(m_ui->Text2, t.productName);
-    putText(m_ui->Combo2, t.store);
-    putText(m_ui->Text5, t.lowest);
-    putText(m_ui->Text6, t.stock);
-    putText(m_ui->Text7, t.auxDate);
-    putText(m_ui->Text8, t.startDate);
-    putText(m_ui->Text9, t.totalCount);
-    putText(m_ui->Combo3, t.todayCount);
-    putText(m_ui->Text10, t.todayUnitPrice);
-    putText(m_ui->Text11, t.totalAmount);
-    putText(m_ui->Text4, t.average);
+    for (const EntryBox& box : kEntryBoxes) {
+        if (box.line)
+            putText(m_ui.get()->*box.line, texts.*box.text);
+        else
+            putText(m_ui.get()->*box.combo, texts.*box.text);
+    }
 }
 
 void Form1::setButtonState(ButtonState state)
