@@ -1,7 +1,7 @@
 #include "cp932.h"
 
+#include <QSet>
 #include <algorithm>
-#include <cstring>
 #include <iconv.h>
 #include <vector>
 
@@ -133,6 +133,55 @@ const DecodeTable& decodeTable()
     return table;
 }
 
+// The one encoder. Every character code page 932 cannot hold is written as one "?", as Windows writes it, and is
+// added to `lost` (when given) the first time it occurs, so a question about lost characters names exactly these.
+QByteArray encodeReporting(const QString& text, QStringList* lost)
+{
+    // A zero byte ends a field on reading, so a zero character would take the rest of the text with it.
+    if (text.contains(QChar(u'\0'))) {
+        QString withoutZeros = text;
+        withoutZeros.remove(QChar(u'\0'));
+        return encodeReporting(withoutZeros, lost);
+    }
+    if (isAscii(text))
+        return text.toLatin1();
+
+    const iconv_t cd = encoder();
+    // At most two bytes per UTF-16 unit.
+    QByteArray bytes(text.size() * 2, Qt::Uninitialized);
+    char* const begin = reinterpret_cast<char*>(const_cast<QChar*>(text.constData()));
+    char* in = begin;
+    size_t inLeft = size_t(text.size()) * sizeof(char16_t);
+    char* out = bytes.data();
+    size_t outLeft = size_t(bytes.size());
+    QSet<QString> seen;
+
+    if (cd != noConverter)
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    while (inLeft > 0) {
+        if (cd != noConverter && iconv(cd, &in, &inLeft, &out, &outLeft) != size_t(-1))
+            break;
+        // A surrogate pair is one character; a lone surrogate is one of its own.
+        const qsizetype at = (in - begin) / qsizetype(sizeof(char16_t));
+        const qsizetype length =
+            text.at(at).isHighSurrogate() && at + 1 < text.size() && text.at(at + 1).isLowSurrogate() ? 2 : 1;
+        const bool kept = cd == noConverter && text.at(at).unicode() < 0x80;
+        *out++ = kept ? text.at(at).toLatin1() : '?';
+        --outLeft;
+        if (lost && !kept) {
+            const QString character = text.mid(at, length);
+            if (!seen.contains(character)) {
+                seen.insert(character);
+                lost->append(character);
+            }
+        }
+        in += length * qsizetype(sizeof(char16_t));
+        inLeft -= size_t(length) * sizeof(char16_t);
+    }
+    bytes.truncate(out - bytes.data());
+    return bytes;
+}
+
 } // namespace
 
 namespace cp932 {
@@ -175,74 +224,19 @@ QString decode(const QByteArray& bytes)
 
 QByteArray encode(const QString& text)
 {
-    // A zero byte ends a field on reading, so a zero character would take the rest of the text with it.
-    if (text.contains(QChar(u'\0'))) {
-        QString withoutZeros = text;
-        withoutZeros.remove(QChar(u'\0'));
-        return encode(withoutZeros);
-    }
-    if (isAscii(text))
-        return text.toLatin1();
-
-    const iconv_t cd = encoder();
-    // At most two bytes per UTF-16 unit.
-    QByteArray bytes(text.size() * 2, Qt::Uninitialized);
-    char* in = reinterpret_cast<char*>(const_cast<QChar*>(text.constData()));
-    size_t inLeft = size_t(text.size()) * sizeof(char16_t);
-    char* out = bytes.data();
-    size_t outLeft = size_t(bytes.size());
-
-    if (cd != noConverter)
-        iconv(cd, nullptr, nullptr, nullptr, nullptr);
-    while (inLeft > 0) {
-        if (cd != noConverter && iconv(cd, &in, &inLeft, &out, &outLeft) != size_t(-1))
-            break;
-        // One "?" per character, as Windows writes it: a surrogate pair is one character.
-        char16_t unit;
-        std::memcpy(&unit, in, sizeof unit);
-        size_t skip = sizeof(char16_t);
-        if (QChar::isHighSurrogate(unit) && inLeft >= 2 * sizeof(char16_t)) {
-            char16_t next;
-            std::memcpy(&next, in + sizeof(char16_t), sizeof next);
-            if (QChar::isLowSurrogate(next))
-                skip = 2 * sizeof(char16_t);
-        }
-        *out++ = cd == noConverter && unit < 0x80 ? char(unit) : '?';
-        --outLeft;
-        in += skip;
-        inLeft -= skip;
-    }
-    bytes.truncate(out - bytes.data());
-    return bytes;
+    return encodeReporting(text, nullptr);
 }
 
 bool canEncode(const QString& text)
 {
-    if (isAscii(text))
-        return true;
-    QString withoutZeros = text;
-    withoutZeros.remove(QChar(u'\0'));
-    return decode(encode(withoutZeros)) == withoutZeros;
+    return isAscii(text) || lostCharacters(text).isEmpty();
 }
 
 QStringList lostCharacters(const QString& text)
 {
-    if (canEncode(text))
-        return {};
-    // Code page 932 converts character by character, so each one can be tried alone. A surrogate pair is one
-    // character; a lone surrogate is one of its own, never to be joined to another.
     QStringList lost;
-    qsizetype i = 0;
-    while (i < text.size()) {
-        const qsizetype length =
-            text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate() ? 2 : 1;
-        const QString character = text.mid(i, length);
-        i += length;
-        if (character.at(0).isNull() || lost.contains(character))
-            continue;
-        if (decode(encode(character)) != character)
-            lost << character;
-    }
+    if (!isAscii(text))
+        (void)encodeReporting(text, &lost);
     return lost;
 }
 

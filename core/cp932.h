@@ -14,10 +14,11 @@ namespace cp932 {
 // Never fails: a byte sequence code page 932 does not define reads as U+FFFD.
 [[nodiscard]] QString decode(const QByteArray& bytes);
 
-// Whether every character of the text reads back as itself from its code page 932 bytes.
+// Whether encode keeps every character of the text, writing none of them as "?".
 [[nodiscard]] bool canEncode(const QString& text);
 
-// The characters that would not read back as themselves (an emoji, é), each once, in the order they first occur.
+// The characters encode writes as "?" (an emoji, é), each once, in the order they first occur; encode itself says
+// which. A character stored in another form is kept: 〜 is stored as Windows stores ～ and reads back as that.
 // Empty when canEncode holds. U+0000, which encode leaves out on purpose, is not counted.
 [[nodiscard]] QStringList lostCharacters(const QString& text);
 

@@ -53,8 +53,9 @@ private Q_SLOTS:
     void encodeFixed_cutsAtCharacterAndFillsSpaces_data();
     void encodeFixed_cutsAtCharacterAndFillsSpaces();
     void convert_onSeveralThreads_agrees();
-    void lostCharacters_namesWhatDoesNotReadBack_data();
-    void lostCharacters_namesWhatDoesNotReadBack();
+    void lostCharacters_namesWhatEncodeWritesAsQuestionMarks_data();
+    void lostCharacters_namesWhatEncodeWritesAsQuestionMarks();
+    void lostCharacters_agreeWithEncode_forEveryCharacter();
 };
 
 void tst_cp932::decode_readsAsWindows_data()
@@ -264,7 +265,7 @@ void tst_cp932::convert_onSeveralThreads_agrees()
         QVERIFY(run.get());
 }
 
-void tst_cp932::lostCharacters_namesWhatDoesNotReadBack_data()
+void tst_cp932::lostCharacters_namesWhatEncodeWritesAsQuestionMarks_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("lost");
@@ -280,14 +281,35 @@ void tst_cp932::lostCharacters_namesWhatDoesNotReadBack_data()
     QTest::newRow("lone half after its pair") << u"\U0001F600"_qs + high << QStringList{u"\U0001F600"_qs, high};
     QTest::newRow("two lone halves apart") << high + "x" + low << QStringList{high, low};
     QTest::newRow("zero character is not counted") << QString(QChar(0)) + "a" << QStringList();
+    // Stored as Windows stores ～ － ∥ ￠ ￡ ￢ ￥: kept, though they read back in those forms.
+    QTest::newRow("wave dash of a sale's hours") << u"10時〜12時 タイムセール"_qs << QStringList();
+    QTest::newRow("minus, double bar, cent, pound, not, yen") << u"−‖¢£¬¥"_qs << QStringList();
+    QTest::newRow("kept beside lost") << u"〜é−"_qs << QStringList{u"é"_qs};
+    QTest::newRow("undefined byte read from a file") << u"a\uFFFDb"_qs << QStringList{u"\uFFFD"_qs};
 }
 
-void tst_cp932::lostCharacters_namesWhatDoesNotReadBack()
+void tst_cp932::lostCharacters_namesWhatEncodeWritesAsQuestionMarks()
 {
     QFETCH(QString, text);
     QFETCH(QStringList, lost);
     QCOMPARE(cp932::lostCharacters(text), lost);
     QCOMPARE(cp932::canEncode(text), lost.isEmpty());
+}
+
+void tst_cp932::lostCharacters_agreeWithEncode_forEveryCharacter()
+{
+    QStringList disagreeing;
+    for (char32_t code = 1; code <= 0x10FFFF; ++code) {
+        // Every character of the first plane, and the first of each plane above it.
+        if (code > 0xFFFF && (code & 0xFFFF) != 0)
+            continue;
+        const QString character =
+            code <= 0xFFFF ? QString(QChar(char16_t(code))) : QString::fromUcs4(&code, 1); // lone surrogates too
+        const bool written = cp932::encode(character) != "?" || character == "?";
+        if (cp932::lostCharacters(character) != (written ? QStringList() : QStringList{character}))
+            disagreeing << QString::number(uint(code), 16);
+    }
+    QCOMPARE(disagreeing, QStringList());
 }
 
 QTEST_GUILESS_MAIN(tst_cp932)

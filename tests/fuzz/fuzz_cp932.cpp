@@ -75,6 +75,18 @@ void checkLost(const QString& text)
     FUZZ_CHECK(next == lostOnes.size()); // every lost one occurs in the text, and only once in the list
     FUZZ_CHECK(!lostOnes.contains(QString(QChar(u'\0'))));
     FUZZ_CHECK(cp932::canEncode(kept));
+
+    // Lost is what encode writes as "?": each character alone, and the "?"s of the whole text.
+    qsizetype questionMarks = 0;
+    for (const QString& character : all) {
+        if (character == QStringLiteral("?") || lostOnes.contains(character))
+            ++questionMarks;
+        if (character.at(0).isNull())
+            continue;
+        const bool writtenAsQuestionMark = cp932::encode(character) == "?" && character != QStringLiteral("?");
+        FUZZ_CHECK(writtenAsQuestionMark == lostOnes.contains(character));
+    }
+    FUZZ_CHECK(cp932::encode(text).count('?') == questionMarks);
 }
 
 // What encode gives is whole characters that read back without a replacement and without a zero character.

@@ -68,6 +68,8 @@ def cp932_seeds():
     # high and a lone low surrogate apart in the text.
     seeds["lost_lone_surrogate_after_pair"] = "😀".encode("utf-16-le") + b"\x3d\xd8" + "A".encode("utf-16-le")
     seeds["lost_lone_surrogates_apart"] = b"\x3d\xd8" + "x".encode("utf-16-le") + b"\x00\xde"
+    # Characters stored in Windows' forms, beside ones written as "?" and a "?" of the text's own.
+    seeds["kept_windows_forms"] = "10時〜12時 −‖¢£¬¥\\é?\ufffd".encode("utf-16-le")
     for i, text in enumerate(MARKUP):
         seeds[f"markup_{i}"] = b"\x33" + sjis(text)
     for name, data in seeds.items():

@@ -38,6 +38,13 @@ QList<QByteArray> sampleNotes()
             QByteArray("Sunday")};
 }
 
+void setOldModificationTime(const QString& path)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.setFileTime(QDateTime(QDate(2001, 1, 1), QTime(0, 0)), QFileDevice::FileModificationTime));
+}
+
 } // namespace
 
 class TestForm3 : public QObject {
@@ -55,7 +62,10 @@ private Q_SLOTS:
     void enter_makesNewLine_okIsNoDefault();
 
     void ok_roundTripsNotesByteForByte();
-    void ok_withoutChange_rewritesSameBytes();
+    void ok_withoutChange_leavesEveryFileUntouched();
+    void ok_writesAndQuestionsOnlyChangedNotes();
+    void ok_charactersStoredInWindowsForms_areNotQuestioned_data();
+    void ok_charactersStoredInWindowsForms_areNotQuestioned();
     void ok_emptyBox_savesZeroBytes();
     void ok_createsMissingNotes();
     void paste_keepsPlainCharactersOnly();
@@ -247,20 +257,71 @@ void TestForm3::ok_roundTripsNotesByteForByte()
     QCOMPARE(again->noteBox(2)->toPlainText(), u"火曜は\n卵の特売"_qs);
 }
 
-void TestForm3::ok_withoutChange_rewritesSameBytes()
+void TestForm3::ok_withoutChange_leavesEveryFileUntouched()
 {
-    writeNotes(sampleNotes());
-    const auto editor = open();
-    // Every file is written again, changed or not.
-    for (int day = kMonday; day <= kSunday; ++day) {
-        QFile file(notePath(day));
-        QVERIFY(file.open(QIODevice::ReadWrite));
-        QVERIFY(file.setFileTime(QDateTime(QDate(2001, 1, 1), QTime(0, 0)), QFileDevice::FileModificationTime));
-    }
-    clickOk(*editor);
-    QCOMPARE(noteBytes(), sampleNotes());
+    QList<QByteArray> notes = sampleNotes();
+    notes[2] = QByteArray::fromHex("6180620d0a");       // a byte code page 932 leaves undefined, shown as U+FFFD
+    notes[4] = QByteArray::fromHex("3130817e8e9e8160"); // 10×時～
+    writeNotes(notes);
     for (int day = kMonday; day <= kSunday; ++day)
-        QVERIFY(QFileInfo(notePath(day)).lastModified().date().year() > 2001);
+        setOldModificationTime(notePath(day));
+    const auto editor = open();
+    QCOMPARE(editor->noteBox(3)->toPlainText(), u"a\uFFFDb\n"_qs);
+    QSignalSpy back(editor.get(), &Form3::returnRequested);
+    clickOk(*editor);
+    QCOMPARE(back.count(), 1);
+    QCOMPARE(m_boxes.shown, QStringList());
+    QCOMPARE(noteBytes(), notes);
+    for (int day = kMonday; day <= kSunday; ++day)
+        QCOMPARE(QFileInfo(notePath(day)).lastModified().date().year(), 2001);
+}
+
+void TestForm3::ok_writesAndQuestionsOnlyChangedNotes()
+{
+    QList<QByteArray> notes = sampleNotes();
+    notes[0] = QByteArray("\x80 old");
+    writeNotes(notes);
+    for (int day = kMonday; day <= kSunday; ++day)
+        setOldModificationTime(notePath(day));
+    const auto editor = open();
+    // Typed and taken back again: the text is what was loaded, so the note is untouched.
+    QPlainTextEdit* sunday = editor->noteBox(kSunday);
+    sunday->setFocus();
+    sunday->moveCursor(QTextCursor::End);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_X);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+    editor->noteBox(2)->setPlainText(u"café"_qs);
+    m_boxes.setNextAnswer(true);
+    clickOk(*editor);
+    QCOMPARE(m_boxes.shown.size(), 1);
+    QVERIFY(m_boxes.shown.first().startsWith(kLostQuestionStart + u"火曜日：é\n\n"_qs));
+    notes[1] = QByteArray("caf?");
+    QCOMPARE(noteBytes(), notes);
+    for (int day = kMonday; day <= kSunday; ++day)
+        QCOMPARE(QFileInfo(notePath(day)).lastModified().date().year() == 2001, day != 2);
+}
+
+void TestForm3::ok_charactersStoredInWindowsForms_areNotQuestioned_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QByteArray>("saved");
+    // 〜 is what Linux input methods type; it is stored as Windows stores ～.
+    QTest::newRow("sale hours") << u"10時〜12時 タイムセール"_qs
+                                << QByteArray::fromHex("31308e9e816031328e9e20835e83438380835a815b838b");
+    QTest::newRow("minus, double bar, cent") << u"−‖¢"_qs << QByteArray::fromHex("817c81618191");
+}
+
+void TestForm3::ok_charactersStoredInWindowsForms_areNotQuestioned()
+{
+    QFETCH(QString, typed);
+    QFETCH(QByteArray, saved);
+    const auto editor = open();
+    editor->noteBox(kMonday)->setPlainText(typed);
+    QSignalSpy back(editor.get(), &Form3::returnRequested);
+    clickOk(*editor);
+    QCOMPARE(m_boxes.shown, QStringList());
+    QCOMPARE(back.count(), 1);
+    QCOMPARE(fileBytes(notePath(kMonday)), saved);
 }
 
 void TestForm3::ok_emptyBox_savesZeroBytes()
@@ -367,7 +428,8 @@ void TestForm3::failingSave_cancel_staysWithBoxesAsTyped()
         clickOk(*editor);
     }
     QCOMPARE(m_boxes.shown.size(), 1);
-    QVERIFY(m_boxes.shown.first().startsWith(u"ファイル「getu.rtf」に書き込めませんでした。"_qs));
+    // Monday is untouched and not written; Tuesday's is the first write.
+    QVERIFY(m_boxes.shown.first().startsWith(u"ファイル「kaa.rtf」に書き込めませんでした。"_qs));
     QCOMPARE(back.count(), 0);
     QCOMPARE(noteBytes(), sampleNotes());
     QCOMPARE(editor->noteBox(2)->toPlainText(), u"火曜の特売"_qs);

@@ -54,20 +54,18 @@ void Form3::loadWeekdayNotes()
     QStringList failures;
     for (int day = kMonday; day <= kSunday; ++day) {
         const WeekdayNoteFile note = WeekdayNoteFile::weekdayNote(m_workDir, day);
-        m_unreadable.at(size_t(day - kMonday)) = false;
+        QPlainTextEdit* box = noteBox(day);
+        box->clear();
         // A note removed from outside reads as no note; the save brings the file back.
-        if (!QFileInfo::exists(note.filePath())) {
-            noteBox(day)->clear();
-            continue;
+        if (QFileInfo::exists(note.filePath())) {
+            const Result<QString> text = note.readText();
+            if (text)
+                box->setPlainText(*text);
+            else
+                failures << weekdayName(day) + QStringLiteral("：") + text.message();
         }
-        const Result<QString> text = note.readText();
-        if (!text) {
-            m_unreadable.at(size_t(day - kMonday)) = true;
-            failures << weekdayName(day) + QStringLiteral("：") + text.message();
-            noteBox(day)->clear();
-            continue;
-        }
-        noteBox(day)->setPlainText(*text);
+        // What the box shows now, not what was handed to it: the box may give back a text in its own form.
+        m_loaded.at(size_t(day - kMonday)) = box->toPlainText();
     }
     if (!failures.isEmpty())
         m_boxes.inform(QStringLiteral("次のお買得情報を読み込めませんでした。空欄で表示します。\n\n") +
@@ -75,19 +73,25 @@ void Form3::loadWeekdayNotes()
                        QStringLiteral("\n\n空欄のままOKを押しても、このファイルは書き換えません。"));
 }
 
+bool Form3::isChanged(int weekday) const
+{
+    return noteBox(weekday)->toPlainText() != m_loaded.at(size_t(weekday - kMonday));
+}
+
 void Form3::saveWeekdayNotes()
 {
     if (!confirmLostCharacters())
         return;
     for (int day = kMonday; day <= kSunday; ++day) {
-        const QString text = noteBox(day)->toPlainText();
-        // A note that could not be read is kept as it is until something is typed in its place.
-        if (m_unreadable.at(size_t(day - kMonday)) && text.isEmpty())
-            continue;
         const WeekdayNoteFile note = WeekdayNoteFile::weekdayNote(m_workDir, day);
+        const QString text = noteBox(day)->toPlainText();
+        // A note left as it was loaded is not written again: a file that cannot be read, or holds bytes that do not
+        // decode, stays byte for byte what it was. Only a file gone missing is brought back.
+        if (!isChanged(day) && QFileInfo::exists(note.filePath()))
+            continue;
         const Status saved = note.writeText(text);
         if (saved) {
-            m_unreadable.at(size_t(day - kMonday)) = false;
+            m_loaded.at(size_t(day - kMonday)) = text;
             continue;
         }
         const bool leave =
@@ -103,11 +107,13 @@ void Form3::saveWeekdayNotes()
     requestReturn();
 }
 
-// One question for all seven notes, before anything is written.
+// One question for all the notes to be written, before anything is written.
 bool Form3::confirmLostCharacters()
 {
     QStringList notes;
     for (int day = kMonday; day <= kSunday; ++day) {
+        if (!isChanged(day))
+            continue;
         const QStringList lost = cp932::lostCharacters(noteBox(day)->toPlainText());
         if (!lost.isEmpty())
             notes << weekdayName(day) + QStringLiteral("：") + lost.join(QString());

@@ -21,11 +21,12 @@ public:
     ~Form3() override;
 
     // Fills the boxes from the note files; the constructor does this. A file that cannot be read leaves its box
-    // empty, after a message, and is not overwritten while the box stays empty.
+    // empty, after a message.
     void loadWeekdayNotes();
-    // "OK": writes the seven boxes to their files in weekday order and asks to return when all are saved. Before
-    // writing, one question names the notes with characters the files cannot hold. After a write that fails, the
-    // user chooses between returning without saving the rest and staying with every box as typed.
+    // "OK": writes the boxes whose text differs from what was loaded into them to their files, in weekday order, and
+    // asks to return when all are saved; an untouched note's file is left as it is. Before writing, one question
+    // names the changed notes with characters the files cannot hold. After a write that fails, the user chooses
+    // between returning without saving the rest and staying with every box as typed.
     void saveWeekdayNotes();
 
     // The box of a weekday, 1 (Monday) to 7 (Sunday).
@@ -40,12 +41,14 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    bool isChanged(int weekday) const;
     bool confirmLostCharacters();
     void requestReturn();
 
     std::unique_ptr<Ui::Form3> m_ui;
     MessageBoxes& m_boxes;
     QString m_workDir;
-    std::array<bool, 7> m_unreadable{};
+    // Each box's text as loaded, or as last saved.
+    std::array<QString, 7> m_loaded;
     bool m_returning = false;
 };
