@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The file work of the list page's refresh on a full catalogue, beside the bare file work it cannot go below.
 
 #include "catalogue.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Memory of browser windows under Xvfb, the web engine's helper processes included: a bare QWebEngineView window,
 # then browser windows opened through the program's browser host (one, one more, twenty opened and closed in turn),
 # each with the peak resident size of the program's own process. Not a timed test.

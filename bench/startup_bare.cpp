@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A bare window of the list screen's size: the floor for the start-up of the list screen.
 #include <QApplication>
 #include <QEvent>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Starts the list screen on an empty working directory and quits once it has been painted. exit(), not quit():
 // quit() asks every window to close, and the list screen refuses.
 #include "catalogue.h"

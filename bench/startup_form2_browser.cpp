@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The list screen's start-up as the program has it with its browser host: the engine prepared before the
 // application, the host ready, no browser window opened. Built twice: with the engine as the module loaded on first
 // use, and (KAIMONOCHO_LINK_WEBENGINE) with the engine linked into the program, to show what the module saves.

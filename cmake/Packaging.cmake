@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # cpack -G DEB: one Debian package with the program, its desktop entry, metainfo and icons under /usr.
 set(CPACK_PACKAGE_NAME kaimonocho)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})

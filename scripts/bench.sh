@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds and runs the benchmarks: the file work beside its floor, and the start-up of the list screen beside a bare
 # window of the same size, both started as whole processes under Xvfb.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the fuzz targets with clang's libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer in build-fuzz/ and
 # runs all of them at once for the given number of seconds each (60 by default), starting from the committed seeds.
 # What the fuzzers add to a corpus stays in build-fuzz/corpus/; a finding is saved in build-fuzz/findings/ and fails

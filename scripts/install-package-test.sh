@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian package with apt-get on a fresh Debian 12 root and starts it headless: --version, then the
 # desktop entry's command, which must keep running until stopped and make the user's data folder.
 # Needs root and debootstrap. The pristine root is made once and kept in ${TMPDIR:-/tmp}/fresh-bookworm.pristine.

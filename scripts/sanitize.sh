@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the whole suite with AddressSanitizer and UndefinedBehaviorSanitizer in build-asan/ and runs it headless,
 # leaving out the tests labelled webengine (the browser engine is not built for the sanitizers). Ends with CTest's
 # summary.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Renders the committed PNG icons from the SVG (librsvg2-bin); run again after changing the drawing.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")"

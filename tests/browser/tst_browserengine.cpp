@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The browser window over the real web engine, loaded through the module as the program loads it, on local pages.
 #include "browseraddresses.h"
 #include "browserhost.h"

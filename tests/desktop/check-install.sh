@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the build into a scratch prefix and checks what a desktop needs from it: the program, a valid desktop
 # entry whose program and icon are there, the icon in every size, valid metainfo, and a start from the desktop entry
 # that keeps its files in the user's data folder.

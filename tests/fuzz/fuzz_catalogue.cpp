@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bytes of a catalogue file "tovel.dt": it opens, every record reads as its 140 bytes say, every list page shows
 // those records, and after all of it the file is byte for byte as it was.
 #include "catalogue.h"

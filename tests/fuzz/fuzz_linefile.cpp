@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bytes of a line file: the category and store lists "分類" and "店名", the shopping list "買い物" and a weekday
 // note, which is read as one text.
 #include "cp932.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "書込" on a fuzzed catalogue: the screen shows a record, some of its boxes get fuzzed texts, and the write either
 // refuses and leaves the file byte for byte, or stores exactly one 140-byte record that reads back as the file holds
 // it.

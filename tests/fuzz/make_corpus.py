@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Writes the seed corpus of every fuzz target into corpus/<target>/. Run it again after changing a seed here; the
 fuzzers add what they find on their own (scripts/fuzz.sh keeps that in build-fuzz, not here)."""
 

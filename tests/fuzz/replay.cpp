@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Replays a fuzz target's corpus without libFuzzer, so the ordinary build and test run catch a regression on any
 // input that once found a fault. Arguments are files or folders; a folder gives every file in it, in name order.
 #include <algorithm>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // The program's one setting, chosen when it is built (the cache variable KAIMONOCHO_HOME_PAGE): the page a new

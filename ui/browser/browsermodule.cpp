@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The module's one entry point: browser windows over the web engine, all on one off-the-record profile.
 #include "browsermodule.h"
 

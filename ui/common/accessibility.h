@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // Screen readers (AT-SPI on Linux) read the program's own widgets: a label that acts on a click is a button with a
