@@ -56,11 +56,17 @@ struct Browser {
         QVERIFY(action);
         QTest::mouseClick(toolBar()->widgetForAction(action), Qt::LeftButton);
     }
-    void type(const QString& text) const
+    // As a user does: click into the address box, then every key goes where the desktop sends it, the focus widget.
+    void clickIntoAddressBox() const
     {
-        edit()->clear();
-        QTest::keyClicks(edit(), text);
+        QApplication::setActiveWindow(window.get());
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        QTest::mouseClick(edit(), Qt::LeftButton);
+        QTRY_VERIFY(QApplication::focusWidget());
+        edit()->selectAll();
     }
+    static void typeAtFocus(const QString& text) { QTest::keyClicks(QApplication::focusWidget(), text); }
+    static void keyAtFocus(Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); }
 
     FakeWebEngine* engine = nullptr;
     std::unique_ptr<frmBrowser> window;
@@ -308,9 +314,10 @@ private Q_SLOTS:
         b.engine->complete(kStart, QStringLiteral("はじめ"));
         b.engine->calls.clear();
 
-        b.type(typed);
+        b.clickIntoAddressBox();
+        Browser::typeAtFocus(typed);
         QCOMPARE(b.edit()->text(), typed);
-        QTest::keyClick(b.edit(), Qt::Key(enterKey));
+        Browser::keyAtFocus(Qt::Key(enterKey));
         QCOMPARE(b.engine->calls, QStringList{"Navigate " + typed});
         QCOMPARE(entries(b.box()), QStringList{kStart});
         QVERIFY(b.poll()->isActive());
@@ -326,9 +333,10 @@ private Q_SLOTS:
     {
         Browser b;
         b.show();
-        b.type(QStringLiteral("abc"));
-        QTest::keyClick(b.edit(), Qt::Key_Backspace);
-        QTest::keyClick(b.edit(), Qt::Key_Tab);
+        b.clickIntoAddressBox();
+        Browser::typeAtFocus(QStringLiteral("abc"));
+        Browser::keyAtFocus(Qt::Key_Backspace);
+        Browser::keyAtFocus(Qt::Key_Tab);
         QCOMPARE(b.edit()->text(), QStringLiteral("ab"));
         QCOMPARE(b.engine->calls.size(), 1);
     }
@@ -340,7 +348,8 @@ private Q_SLOTS:
         b.engine->complete(QStringLiteral("https://b.jp/"), QStringLiteral("B"));
         b.engine->calls.clear();
         // The arrow keys pick the next entry of the list, as a pick from the drop-down does.
-        QTest::keyClick(b.edit(), Qt::Key_Down);
+        b.clickIntoAddressBox();
+        Browser::keyAtFocus(Qt::Key_Down);
         QCOMPARE(b.box()->currentText(), kStart);
         QCOMPARE(b.engine->calls, QStringList{"Navigate " + kStart});
         QVERIFY(b.poll()->isActive());

@@ -89,6 +89,8 @@ frmBrowser::frmBrowser(std::unique_ptr<WebEngine> engine, QWidget* parent)
     m_cboAddress->setInsertPolicy(QComboBox::NoInsert);
     m_cboAddress->setCompleter(nullptr);
     m_cboAddress->setEditText(QStringLiteral("Combo1"));
+    // The box itself has the focus and hands keys to its line edit directly, past any filter on the line edit.
+    m_cboAddress->installEventFilter(this);
     m_cboAddress->lineEdit()->installEventFilter(this);
     m_lblAddress->setBuddy(m_cboAddress);
     connect(m_cboAddress, &QComboBox::activated, this, &frmBrowser::addressSelected);
@@ -128,7 +130,7 @@ void frmBrowser::resizeEvent(QResizeEvent* event)
 bool frmBrowser::eventFilter(QObject* watched, QEvent* event)
 {
     // Enter opens the text as typed, and goes no further than the address box.
-    if (watched == m_cboAddress->lineEdit() && event->type() == QEvent::KeyPress) {
+    if ((watched == m_cboAddress || watched == m_cboAddress->lineEdit()) && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             addressSelected();
