@@ -1,17 +1,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "catalogue.h"
+#include "clickablelabel.h"
 #include "fakes.h"
 #include "form1.h"
 #include "form2.h"
 #include "form3.h"
+#include "linefile.h"
 #include "look.h"
 #include "navigator.h"
+#include "productrecord.h"
 #include "testfiles.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -52,6 +57,64 @@ struct Program {
     }
 };
 
+// Ten products, so that every row of the first page acts.
+void writeTenProducts(const QString& dir)
+{
+    QList<ProductRecord> records;
+    for (int n = 1; n <= 10; ++n) {
+        ProductRecord record;
+        record.productName = QStringLiteral("商品%1").arg(n);
+        record.averagePrice = qint16(100 + n);
+        record.stock = 5;
+        records << record;
+    }
+    writeCatalogue(dir, records);
+}
+
+// The program with the catalogue read, and the screen the label lives on open.
+void openScreenOf(Program& p, const QString& screen)
+{
+    writeTenProducts(p.dir.path());
+    QApplication::setActiveWindow(nullptr);
+    QApplication::setActiveWindow(&p.list);
+    if (screen == u"Form1")
+        QVERIFY(p.navigator.openEntryScreen(QStringLiteral("1")));
+    if (screen == u"Form3")
+        QVERIFY(p.navigator.openNotesEditor());
+}
+
+QWidget* screenNamed(Program& p, const QString& screen)
+{
+    if (screen == u"Form1")
+        return p.navigator.entryScreen();
+    if (screen == u"Form3")
+        return p.navigator.notesEditor();
+    return &p.list;
+}
+
+// What the user can see of a click: messages, the shopping list file, the budget, the entry screens made.
+QStringList effects(Program& p)
+{
+    int entryScreens = 0;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        entryScreens += qobject_cast<Form1*>(window) && window->isVisible() ? 1 : 0;
+    return p.boxes.shown +
+           QStringList{QString::fromLatin1(fileBytes(p.file(QString::fromUtf16(kShoppingListFileName))).toHex()),
+                       p.list.findChild<QLabel*>(QStringLiteral("Label37"))->text(), QString::number(entryScreens)};
+}
+
+// As a desktop delivers a double click of the left button: press, release, double click, release.
+void doubleClick(QWidget* widget)
+{
+    const QPointF at = QRectF(widget->rect()).center();
+    QTest::mousePress(widget, Qt::LeftButton, {}, at.toPoint());
+    QTest::mouseRelease(widget, Qt::LeftButton, {}, at.toPoint());
+    QMouseEvent second(QEvent::MouseButtonDblClick, at, widget->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                       Qt::NoModifier);
+    QApplication::sendEvent(widget, &second);
+    QTest::mouseRelease(widget, Qt::LeftButton, {}, at.toPoint());
+}
+
 } // namespace
 
 class TestNavigator : public QObject {
@@ -62,6 +125,8 @@ private Q_SLOTS:
 
     void notesEditor_roundTripShowsTodaysNoteAtOnce();
     void onlyOneMainScreenIsShown();
+    void doubleClick_actsAsOneClick_data();
+    void doubleClick_actsAsOneClick();
 };
 
 void TestNavigator::notesEditor_roundTripShowsTodaysNoteAtOnce()
@@ -107,6 +172,42 @@ void TestNavigator::onlyOneMainScreenIsShown()
     // Refused until "OK".
     QVERIFY(!notes->close());
     QVERIFY(notes->isVisible());
+}
+
+// Every label that acts on a click, on every screen that has one.
+void TestNavigator::doubleClick_actsAsOneClick_data()
+{
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QString>("label");
+    for (const QString& screen : {QStringLiteral("Form2"), QStringLiteral("Form1"), QStringLiteral("Form3")}) {
+        Program p;
+        openScreenOf(p, screen);
+        for (ClickableLabel* label : screenNamed(p, screen)->findChildren<ClickableLabel*>()) {
+            if (label->acts())
+                QTest::addRow("%s %s", qPrintable(screen), qPrintable(label->objectName()))
+                    << screen << label->objectName();
+        }
+    }
+}
+
+void TestNavigator::doubleClick_actsAsOneClick()
+{
+    QFETCH(QString, screen);
+    QFETCH(QString, label);
+    QStringList oneClick;
+    {
+        Program once;
+        openScreenOf(once, screen);
+        const QStringList before = effects(once);
+        QTest::mouseClick(screenNamed(once, screen)->findChild<QWidget*>(label), Qt::LeftButton);
+        oneClick = effects(once);
+        QVERIFY(oneClick != before);
+    }
+
+    Program twice;
+    openScreenOf(twice, screen);
+    doubleClick(screenNamed(twice, screen)->findChild<QWidget*>(label));
+    QCOMPARE(effects(twice), oneClick);
 }
 
 QTEST_MAIN(TestNavigator)

@@ -25,6 +25,12 @@ protected:
     // A label that acts can be reached with Tab and pressed with Space or Enter, as a button can.
     void connectNotify(const QMetaMethod& signal) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    // A release acts only after a press of its own: the second press of a double click is none.
+    bool m_pressed = false;
 };
