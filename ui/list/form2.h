@@ -31,7 +31,7 @@ public:
           QWidget* parent = nullptr);
     ~Form2() override;
 
-    // The page refreshes; returnRefresh is run by the entry screen when it hands back to the list.
+    // The page refreshes; the navigator runs returnRefresh when the entry screen hands back to the list.
     void activationRefresh();
     void pageBack();
     void pageForward();
