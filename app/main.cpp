@@ -5,6 +5,7 @@
 #include "clock.h"
 #include "commandline.h"
 #include "datafolder.h"
+#include "fileaccess.h"
 #include "form2.h"
 #include "look.h"
 #include "messageboxes.h"
@@ -16,6 +17,8 @@
 
 int main(int argc, char** argv)
 {
+    // A write past a file-size limit then fails and is rolled back, instead of ending the program half-way through.
+    fileaccess::ignoreFileSizeSignal();
     // --help and --version need no display.
     const CommandLine command = parseCommandLine(commandLineArguments(argc, argv));
     if (!command.start)

@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QString>
+#include <unistd.h>
 
 #include <benchmark/benchmark.h>
 
@@ -70,6 +71,34 @@ void BM_floor(benchmark::State& state)
     }
 }
 BENCHMARK(BM_floor);
+
+// The floor of a write that reaches the disk before it is reported: the same with fdatasync before the close.
+void BM_floorSynced(benchmark::State& state)
+{
+    const FullCatalogue& full = FullCatalogue::instance();
+    if (!full.ok()) {
+        state.SkipWithError("could not build the catalogue");
+        return;
+    }
+    const QString path = full.file();
+    const qint64 offset = qint64(kRecord - 1) * ProductRecord::kSize;
+    char bytes[ProductRecord::kSize];
+    for (auto _ : state) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadWrite | QIODevice::Unbuffered)) {
+            state.SkipWithError("open failed");
+            return;
+        }
+        file.seek(offset);
+        benchmark::DoNotOptimize(file.read(bytes, ProductRecord::kSize));
+        file.seek(offset);
+        benchmark::DoNotOptimize(file.write(bytes, ProductRecord::kSize));
+        benchmark::DoNotOptimize(::fdatasync(file.handle()));
+        file.close();
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_floorSynced);
 
 } // namespace
 

@@ -2,6 +2,8 @@
 
 #include "catalogue.h"
 
+#include "fileaccess.h"
+
 #include <QDir>
 #include <QFile>
 #include <algorithm>
@@ -83,14 +85,15 @@ bool Catalogue::isOpen() const
 Status Catalogue::openCatalogue()
 {
     closeCatalogue();
-    if (!m_file)
-        m_file = std::make_unique<QFile>(filePath());
-
     // Unbuffered: every write reaches the system at once, so a full disk shows at the write that meets it. Opening
     // for reading and writing neither truncates nor changes an existing file.
-    bool writable = m_file->open(QIODevice::ReadWrite | QIODevice::Unbuffered);
-    // A file the user may only read still shows on the list page. A directory of that name opens neither way.
-    if (!writable && !m_file->open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+    m_file = fileaccess::openRegularFile(filePath(), QIODevice::ReadWrite | QIODevice::Unbuffered);
+    const bool writable = m_file != nullptr;
+    // A file the user may only read still shows on the list page. A directory, a FIFO or a device of that name opens
+    // neither way.
+    if (!m_file)
+        m_file = fileaccess::openRegularFile(filePath(), QIODevice::ReadOnly | QIODevice::Unbuffered);
+    if (!m_file)
         return Status::failure(cannotOpenMessage());
 
     const qint64 length = m_file->size();
@@ -107,8 +110,7 @@ Status Catalogue::openCatalogue()
 
 void Catalogue::closeCatalogue()
 {
-    if (m_file)
-        m_file->close();
+    m_file.reset();
     m_writable = false;
     m_readAheadAt = -1;
 }
@@ -196,7 +198,9 @@ Status Catalogue::storeAt(qint64 offset)
     }
     m_readAheadAt = -1;
 
-    if (m_file->seek(offset) && m_file->write(bytes) == ProductRecord::kSize && m_file->flush()) {
+    // Synced before the screen reports the purchase written: after a power cut the record is the new one, never half
+    // of each where it straddles a page.
+    if (m_file->seek(offset) && m_file->write(bytes) == ProductRecord::kSize && fileaccess::syncData(*m_file)) {
         m_length = qMax(oldLength, offset + ProductRecord::kSize);
         // The record as it now stands in the file: reading it back right after the write needs no trip to the disk.
         m_readAhead = bytes;

@@ -3,6 +3,7 @@
 #include "textfile.h"
 
 #include "cp932.h"
+#include "fileaccess.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -37,11 +38,11 @@ Status cannotWrite(const QString& path)
 
 Result<QByteArray> readAll(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const std::unique_ptr<QFile> file = fileaccess::openRegularFile(path, QIODevice::ReadOnly);
+    if (!file)
         return cannotRead(path);
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
+    QByteArray bytes = file->readAll();
+    if (file->error() != QFileDevice::NoError)
         return cannotRead(path);
     return bytes;
 }
@@ -58,10 +59,8 @@ QString decodeLine(QByteArray bytes)
 
 Status ensureExists(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::Append))
+    if (!fileaccess::openRegularFile(path, QIODevice::Append))
         return cannotOpen(path);
-    file.close();
     return {};
 }
 
@@ -97,19 +96,18 @@ Status appendLine(const QString& path, const QString& line)
     const QByteArray bytes = cp932::encode(line) + "\r\n";
 
     // Unbuffered, so the one write below is the whole append and its count tells whether all of it reached the file.
-    QFile file(path);
     const bool existed = QFileInfo::exists(path);
-    if (!file.open(QIODevice::Append | QIODevice::Unbuffered))
+    const std::unique_ptr<QFile> file = fileaccess::openRegularFile(path, QIODevice::Append | QIODevice::Unbuffered);
+    if (!file)
         return cannotOpen(path);
-    const qint64 oldSize = file.size();
-    if (file.write(bytes) == bytes.size()) {
-        file.close();
+    const qint64 oldSize = file->size();
+    // On the disk before the screen shows the line: a power cut then loses nothing the user saw added.
+    if (file->write(bytes) == bytes.size() && fileaccess::syncData(*file))
         return {};
-    }
     // A partial line would join the next one; cut the file back to what it was, or take away the file this append
     // created, so that the folder is left as it was.
-    file.resize(oldSize);
-    file.close();
+    file->resize(oldSize);
+    file->close();
     if (!existed)
         QFile::remove(path);
     return cannotWrite(path);
@@ -137,6 +135,9 @@ Status writeText(const QString& path, const QString& text)
     lines.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
     const QByteArray bytes = cp932::encode(lines);
 
+    // A FIFO or a device in the note's place is not replaced by a file of ours.
+    if (!fileaccess::isRegularOrMissing(path))
+        return cannotOpen(path);
     // Unbuffered: commit() does not notice a buffer that failed to reach the disk, so the one write's count decides.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))

@@ -466,6 +466,45 @@ private Q_SLOTS:
         QVERIFY(QFileInfo(path()).isDir());
     }
 
+    void catalogueNameIsFifo_openFailsWithoutWaiting()
+    {
+        const FifoInPlace fifo(path());
+        QVERIFY(fifo.made());
+        Catalogue c(m_dir->path());
+        Status s;
+        QVERIFY(!fifo.waitsOn([&] { s = c.openCatalogue(); }));
+        QVERIFY(!s.ok());
+        QCOMPARE(s.message(), kCannotOpen);
+        QVERIFY(!c.isOpen());
+    }
+
+    void writtenRecord_isOnTheDiskWhenTheWriteReturns_data()
+    {
+        QTest::addColumn<int>("recordNo");
+        QTest::addColumn<bool>("append");
+        QTest::newRow("in place") << 2 << false;
+        // Bytes 4060 to 4199: half of it on each side of a page boundary.
+        QTest::newRow("across a page boundary") << 30 << false;
+        QTest::newRow("appended") << 41 << true;
+    }
+    void writtenRecord_isOnTheDiskWhenTheWriteReturns()
+    {
+        QFETCH(int, recordNo);
+        QFETCH(bool, append);
+        writeFileBytes(path(), QByteArray(40 * ProductRecord::kSize, 'A'));
+        Catalogue c(m_dir->path());
+        QVERIFY(c.openCatalogue().ok());
+        if (!pageIsDirty(path(), 0))
+            QSKIP("the system does not tell which pages wait for the disk here");
+        QVERIFY(c.readRecord(recordNo).ok());
+        c.setFixedText(Field::ProductName, QStringLiteral("牛乳"));
+        QVERIFY(append ? c.appendRecord().ok() : c.writeRecord(recordNo).ok());
+        const qint64 offset = qint64(recordNo - 1) * ProductRecord::kSize;
+        QCOMPARE(pageIsDirty(path(), offset), std::optional<bool>(false));
+        QCOMPARE(pageIsDirty(path(), offset + ProductRecord::kSize - 1), std::optional<bool>(false));
+        c.closeCatalogue();
+    }
+
     void notOpen_operationsFail()
     {
         writeFileBytes(path(), sampleRecord('A'));

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "fileaccess.h"
 #include "testfiles.h"
 #include "textfile.h"
 
@@ -7,6 +8,11 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
+#include <sys/wait.h>
+
+using FileOperation = std::function<Status(const QString&)>;
+Q_DECLARE_METATYPE(FileOperation)
 
 class TestTextFile : public QObject {
     Q_OBJECT
@@ -17,6 +23,10 @@ private Q_SLOTS:
     void appendLine_zeroCharacter_readsBackAsWritten();
     void failedAppend_toMissingFile_leavesNoFile();
     void failedAppend_toExistingFile_keepsItsBytes();
+    void fifoInPlace_isRefusedWithoutWaiting_data();
+    void fifoInPlace_isRefusedWithoutWaiting();
+    void appendLine_isOnTheDiskWhenItReturns();
+    void fileSizeLimit_failsTheAppendInsteadOfEndingTheProcess();
 };
 
 void TestTextFile::readLines_leavesOutZeroBytes_data()
@@ -75,6 +85,82 @@ void TestTextFile::failedAppend_toExistingFile_keepsItsBytes()
         appended = textfile::appendLine(path, QStringLiteral("b"));
     }
     QVERIFY(!appended.ok());
+    QCOMPARE(fileBytes(path), QByteArray("a\r\n"));
+}
+
+void TestTextFile::fifoInPlace_isRefusedWithoutWaiting_data()
+{
+    QTest::addColumn<FileOperation>("operation");
+    QTest::addColumn<QString>("message");
+    const QString cannotRead = QStringLiteral("ファイル「getu.rtf」を読み込めませんでした。");
+    const QString cannotOpen = QStringLiteral("ファイル「getu.rtf」を開けませんでした。");
+    QTest::newRow("read its lines") << FileOperation([](const QString& path) {
+        return textfile::readLines(path).status();
+    }) << cannotRead;
+    QTest::newRow("read its text") << FileOperation([](const QString& path) {
+        return textfile::readText(path).status();
+    }) << cannotRead;
+    QTest::newRow("make sure it exists") << FileOperation(textfile::ensureExists) << cannotOpen;
+    QTest::newRow("append a line") << FileOperation([](const QString& path) {
+        return textfile::appendLine(path, QStringLiteral("特売"));
+    }) << cannotOpen;
+    QTest::newRow("replace it whole") << FileOperation([](const QString& path) {
+        return textfile::writeText(path, QStringLiteral("特売"));
+    }) << cannotOpen;
+}
+
+void TestTextFile::fifoInPlace_isRefusedWithoutWaiting()
+{
+    QFETCH(FileOperation, operation);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("getu.rtf"));
+    const FifoInPlace fifo(path);
+    QVERIFY(fifo.made());
+    Status status;
+    QVERIFY(!fifo.waitsOn([&] { status = operation(path); }));
+    QVERIFY(!status.ok());
+    QCOMPARE(status.message(), message);
+    struct stat info{};
+    QCOMPARE(::stat(QFile::encodeName(path).constData(), &info), 0);
+    QVERIFY(S_ISFIFO(info.st_mode));
+}
+
+void TestTextFile::appendLine_isOnTheDiskWhenItReturns()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("買い物"));
+    writeFileBytes(path, QByteArray(5000, ' '));
+    QVERIFY(textfile::ensureExists(path).ok());
+    if (!pageIsDirty(path, 0))
+        QSKIP("the system does not tell which pages wait for the disk here");
+    QVERIFY(textfile::appendLine(path, QStringLiteral(" 残り1   平均価格198  牛乳")).ok());
+    QCOMPARE(pageIsDirty(path, 5000), std::optional<bool>(false));
+}
+
+// The signal's default ends the process, so the append runs in a child that starts as any process does.
+void TestTextFile::fileSizeLimit_failsTheAppendInsteadOfEndingTheProcess()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("買い物"));
+    writeFileBytes(path, "a\r\n");
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_DFL);
+        fileaccess::ignoreFileSizeSignal();
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 4;
+        setrlimit(RLIMIT_FSIZE, &limit);
+        const Status appended = textfile::appendLine(path, QStringLiteral("b"));
+        ::_exit(!appended.ok() && fileBytes(path) == "a\r\n" ? 0 : 1);
+    }
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    QVERIFY2(!WIFSIGNALED(status), qPrintable(QStringLiteral("ended by signal %1").arg(WTERMSIG(status))));
+    QVERIFY(WIFEXITED(status));
+    QCOMPARE(WEXITSTATUS(status), 0);
     QCOMPARE(fileBytes(path), QByteArray("a\r\n"));
 }
 

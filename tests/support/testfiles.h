@@ -12,8 +12,19 @@
 #include <QString>
 #include <QTest>
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
+#include <cstdint>
+#include <fcntl.h>
+#include <linux/magic.h>
+#include <optional>
+#include <sys/mman.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/vfs.h>
+#include <thread>
+#include <unistd.h>
 
 // File fixtures shared by the tests. A failed write fails the running test; callers that must not go on after it
 // check QTest::currentTestFailed().
@@ -77,3 +88,82 @@ private:
     rlimit m_old{};
     void (*m_oldHandler)(int) = nullptr;
 };
+
+// A FIFO in a file's place. An operation that waits on it is let go after two seconds by a partner opening the other
+// end, so that a test of an open that must not wait fails instead of hanging.
+class FifoInPlace {
+public:
+    explicit FifoInPlace(const QString& path) : m_path(QFile::encodeName(path))
+    {
+        m_made = ::mkfifo(m_path.constData(), 0600) == 0;
+        // A write into the FIFO after the partner has gone would end the test.
+        std::signal(SIGPIPE, SIG_IGN);
+    }
+    bool made() const { return m_made; }
+
+    // Runs the operation; true when it waited and had to be let go.
+    template <typename Operation>
+    bool waitsOn(Operation&& operation) const
+    {
+        std::atomic<bool> done{false};
+        std::atomic<bool> waited{false};
+        std::thread partner([&] {
+            using namespace std::chrono_literals;
+            for (int i = 0; i < 100 && !done; ++i)
+                std::this_thread::sleep_for(20ms);
+            if (done)
+                return;
+            waited = true;
+            // Both ends at once lets a waiting open go on either way; closing them then ends a waiting read.
+            const int fd = ::open(m_path.constData(), O_RDWR | O_NONBLOCK);
+            std::this_thread::sleep_for(300ms);
+            if (fd >= 0)
+                ::close(fd);
+        });
+        operation();
+        done = true;
+        partner.join();
+        return waited;
+    }
+
+private:
+    QByteArray m_path;
+    bool m_made = false;
+};
+
+// Whether the page of the file that holds the byte at offset still waits in memory to go to the disk. None where the
+// system does not tell: without root, or on a file system that keeps its pages in memory only.
+inline std::optional<bool> pageIsDirty(const QString& path, qint64 offset)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    struct statfs fs{};
+    const long page = ::sysconf(_SC_PAGESIZE);
+    void* map = MAP_FAILED;
+    if (::fstatfs(fd, &fs) == 0 && fs.f_type != TMPFS_MAGIC && fs.f_type != RAMFS_MAGIC)
+        map = ::mmap(nullptr, size_t(page), PROT_READ, MAP_SHARED, fd, offset / page * page);
+    ::close(fd);
+    if (map == MAP_FAILED)
+        return std::nullopt;
+    (void)*static_cast<volatile const char*>(map); // brings the page into the mapping
+    std::uint64_t entry = 0;
+    std::uint64_t flags = 0;
+    const int pagemap = ::open("/proc/self/pagemap", O_RDONLY | O_CLOEXEC);
+    const bool mapped =
+        pagemap >= 0 && ::pread(pagemap, &entry, 8, off_t(reinterpret_cast<std::uintptr_t>(map) / page * 8)) == 8;
+    ::munmap(map, size_t(page));
+    if (pagemap >= 0)
+        ::close(pagemap);
+    const std::uint64_t frame = entry & ((std::uint64_t(1) << 55) - 1);
+    if (!mapped || !(entry >> 63) || frame == 0)
+        return std::nullopt;
+    const int pageFlags = ::open("/proc/kpageflags", O_RDONLY | O_CLOEXEC);
+    const bool read = pageFlags >= 0 && ::pread(pageFlags, &flags, 8, off_t(frame * 8)) == 8;
+    if (pageFlags >= 0)
+        ::close(pageFlags);
+    if (!read)
+        return std::nullopt;
+    constexpr int kDirtyBit = 4; // KPF_DIRTY
+    return (flags >> kDirtyBit & 1) != 0;
+}

@@ -1,0 +1,30 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QFile>
+#include <QIODevice>
+#include <QString>
+#include <memory>
+
+// How every file of the program is opened and written, whatever its kind: the catalogue, the line files, and the
+// files added beside them.
+namespace fileaccess {
+
+// The file at path, open as mode asks (ReadOnly, WriteOnly, ReadWrite, Append, Truncate, ExistingOnly, Unbuffered); a
+// write mode creates a missing file. The open never waits (a FIFO without a partner would hold it for ever), and the
+// file is used only when it is a regular file, a symbolic link to one included: a FIFO, a device or a folder in its
+// place counts as a file that cannot be opened, and nothing comes back. Opened from its handle, the QFile has no name.
+[[nodiscard]] std::unique_ptr<QFile> openRegularFile(const QString& path, QIODevice::OpenMode mode);
+
+// Whether the path is free for a file that replaces it whole: a regular file (or a link to one), or nothing yet.
+[[nodiscard]] bool isRegularOrMissing(const QString& path);
+
+// Sends what was written to the open file on to the disk (fdatasync), so that a write reported as done outlives a
+// power cut.
+[[nodiscard]] bool syncData(QFile& file);
+
+// A write past the file-size limit (RLIMIT_FSIZE) then fails with EFBIG, and its roll-back runs, instead of the
+// process ending with SIGXFSZ in the middle of it. Called once at start.
+void ignoreFileSizeSignal();
+
+} // namespace fileaccess
