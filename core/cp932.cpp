@@ -55,6 +55,11 @@ bool isAscii(const QString& text)
 
 constexpr char16_t replacement = u'\uFFFD';
 
+// On a Japanese Windows system the byte 5C is the yen sign: its ¥ key types it and its fonts draw it as ¥. It reads
+// as ¥; both ¥ and "\" write it, so the files stay what Windows writes.
+constexpr uchar kYenByte = 0x5C;
+constexpr char16_t kYen = u'\u00A5';
+
 int leadIndex(uchar lead)
 {
     return lead <= 0x9F ? lead - 0x81 : lead - 0xE0 + (0x9F - 0x81 + 1);
@@ -86,6 +91,7 @@ struct DecodeTable {
                 singles.push_back(uchar(byte));
         }
         convertRow(cd, singles, 1, single);
+        single[kYenByte] = kYen;
         std::vector<uchar> trails;
         for (int trail = 0x40; trail <= 0xFC; ++trail) {
             if (trail != 0x7F)
@@ -190,9 +196,12 @@ namespace cp932 {
 
 QString decode(const QByteArray& bytes)
 {
-    // ASCII is the same in code page 932, 0x5C and 0x7E included.
-    if (isAscii(bytes))
-        return QString::fromLatin1(bytes);
+    // ASCII is the same in code page 932 but for the yen sign; 0x7E stays a tilde.
+    if (isAscii(bytes)) {
+        QString text = QString::fromLatin1(bytes);
+        text.replace(QLatin1Char(char(kYenByte)), QChar(kYen));
+        return text;
+    }
 
     const DecodeTable& table = decodeTable();
     const auto* in = reinterpret_cast<const uchar*>(bytes.constData());

@@ -13,7 +13,8 @@ namespace cp932 {
 // A character code page 932 cannot hold is written as "?". U+0000 is left out: no file keeps a zero character.
 [[nodiscard]] QByteArray encode(const QString& text);
 
-// Never fails: a byte sequence code page 932 does not define reads as U+FFFD.
+// Never fails: a byte sequence code page 932 does not define reads as U+FFFD. The byte 5C reads as the yen sign ¥
+// (U+00A5), as a Japanese Windows system shows it; encode writes both ¥ and "\" as 5C.
 [[nodiscard]] QString decode(const QByteArray& bytes);
 
 // Whether encode keeps every character of the text, writing none of them as "?".

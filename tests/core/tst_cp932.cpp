@@ -67,10 +67,13 @@ void tst_cp932::decode_readsAsWindows_data()
 
     QTest::newRow("empty") << QByteArray() << QString();
     QTest::newRow("ascii") << QByteArray("Abc 12.5") << "Abc 12.5";
-    QTest::newRow("backslash and tilde stay") << QByteArray("\\~") << "\\~";
+    // 5C is the yen sign, as Windows shows it; 7E stays a tilde.
+    QTest::newRow("yen sign and tilde") << QByteArray("\\~") << u"\u00A5~"_qs;
+    QTest::newRow("price with yen sign") << QByteArray::fromHex("93c194845c3938") << u"特売¥98"_qs;
     QTest::newRow("control codes") << controlBytes() << controlText();
     QTest::newRow("control codes beside kanji") << controlBytes() + bytes({0x88, 0x9F}) << controlText() + u"亜"_qs;
-    QTest::newRow("backslash beside kanji") << bytes({0x5C, 0x7E, 0x88, 0x9F}) << u"\\~亜"_qs;
+    QTest::newRow("yen sign beside kanji") << bytes({0x5C, 0x7E, 0x88, 0x9F}) << u"\u00A5~亜"_qs;
+    QTest::newRow("5C as trail byte stays in its kanji") << bytes({0x83, 0x5C, 0x5C}) << u"ソ\u00A5"_qs;
     QTest::newRow("half-width katakana") << bytes({0xA1, 0xB1, 0xDF}) << u"\uFF61\uFF71\uFF9F"_qs;
     QTest::newRow("kanji") << bytes({0x93, 0xFA, 0x97, 0x70, 0x95, 0x69, 0x8E, 0x47, 0x89, 0xDD, 0x97, 0xDE})
                            << u"日用品雑貨類"_qs;
@@ -137,6 +140,10 @@ void tst_cp932::decode_everyByteAndPair_agreesWithIconv()
     };
     int mismatches = 0;
     for (int first = 0; first < 256; ++first) {
+        if (first == 0x5C) { // the yen sign, where iconv reads a backslash
+            mismatches += cp932::decode(QByteArray(1, char(first))) != u"\u00A5"_qs;
+            continue;
+        }
         const bool lead = (first >= 0x81 && first <= 0x9F) || (first >= 0xE0 && first <= 0xFC);
         if (!lead) {
             const QByteArray input(1, char(first));
@@ -181,6 +188,7 @@ void tst_cp932::encode_writesAsWindows_data()
     QTest::newRow("pound U+00A3") << u"\u00A3"_qs << bytes({0x81, 0x92});
     QTest::newRow("not U+00AC") << u"\u00AC"_qs << bytes({0x81, 0xCA});
     QTest::newRow("yen U+00A5") << u"\u00A5"_qs << bytes({0x5C});
+    QTest::newRow("yen and backslash beside kanji") << u"特売¥98\\"_qs << QByteArray::fromHex("93c194845c39385c");
     QTest::newRow("full-width yen U+FFE5") << u"\uFFE5"_qs << bytes({0x81, 0x8F});
 }
 
@@ -286,6 +294,7 @@ void tst_cp932::lostCharacters_namesWhatEncodeWritesAsQuestionMarks_data()
     // Stored as Windows stores ～ － ∥ ￠ ￡ ￢ ￥: kept, though they read back in those forms.
     QTest::newRow("wave dash of a sale's hours") << u"10時〜12時 タイムセール"_qs << QStringList();
     QTest::newRow("minus, double bar, cent, pound, not, yen") << u"−‖¢£¬¥"_qs << QStringList();
+    QTest::newRow("yen sign and backslash, both 5C") << u"¥98 \\98"_qs << QStringList();
     QTest::newRow("kept beside lost") << u"〜é−"_qs << QStringList{u"é"_qs};
     QTest::newRow("undefined byte read from a file") << u"a\uFFFDb"_qs << QStringList{u"\uFFFD"_qs};
 }

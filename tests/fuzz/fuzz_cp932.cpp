@@ -157,8 +157,9 @@ void checkText(const QString& text)
     // One character of code page 932 (or one "?") for every character of the text but the zero ones.
     const QString back = cp932::decode(encoded);
     FUZZ_CHECK(back.size() == characterCount(withoutZeros));
+    // ASCII is the same both ways, up to the first other character, but for "\\", which is 5C and reads as ¥.
     for (qsizetype i = 0; i < withoutZeros.size() && withoutZeros[i].unicode() < 0x80; ++i)
-        FUZZ_CHECK(back[i] == withoutZeros[i]); // ASCII is the same both ways, up to the first other character
+        FUZZ_CHECK(back[i] == (withoutZeros[i] == u'\\' ? QChar(u'\u00A5') : withoutZeros[i]));
     FUZZ_CHECK(cp932::encode(back) == encoded);
     checkLost(text);
     for (int fieldWidth : {1, 2, 10, 20, 30, 50})

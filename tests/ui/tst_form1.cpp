@@ -16,6 +16,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QGroupBox>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -152,6 +154,34 @@ void type(QWidget* screen, const char* name, const QString& text)
         edit(screen, name)->setText(text);
 }
 
+// Typing as a desktop delivers it, to the widget with the keyboard focus: a click into the box, Ctrl+A, then the
+// text an input method commits, or a key with its character.
+void clickInto(QWidget* screen, const char* name)
+{
+    QApplication::setActiveWindow(screen);
+    QWidget* box = control<QWidget>(screen, name);
+    if (auto* comboBox = qobject_cast<QComboBox*>(box))
+        QTest::mouseClick(comboBox->lineEdit(), Qt::LeftButton);
+    else
+        QTest::mouseClick(box, Qt::LeftButton);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+}
+
+void commitText(const QString& text)
+{
+    QInputMethodEvent event;
+    event.setCommitString(text);
+    QApplication::sendEvent(QApplication::focusWidget(), &event);
+}
+
+void pressKey(Qt::Key key, const QString& text)
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(QApplication::focusWidget(), &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QApplication::sendEvent(QApplication::focusWidget(), &release);
+}
+
 QStringList items(QComboBox* box)
 {
     QStringList texts;
@@ -227,6 +257,10 @@ private Q_SLOTS:
     void consumeOnNonNumber_showsMessageAndKeepsState();
     void failedWrite_keepsFileBoxesAndState_data();
     void failedWrite_keepsFileBoxesAndState();
+
+    void yenSign_storedAs5C_showsAsYenAndWritesBackSameBytes();
+    void yenSign_typed_writes5C_data();
+    void yenSign_typed_writes5C();
 };
 
 void TestForm1::layout_matchesTable_data()
@@ -827,6 +861,72 @@ void TestForm1::failedWrite_keepsFileBoxesAndState()
     QVERIFY(!s.entry);
     QVERIFY(s.list->isVisible());
     QCOMPARE(s.catalogueFileBytes(), file);
+}
+
+void TestForm1::yenSign_storedAs5C_showsAsYenAndWritesBackSameBytes()
+{
+    // As Windows keeps them: 5C, the yen sign, in every text field and in the name lists.
+    ProductRecord record = product(QStringLiteral("特売\\98"), 98, 3);
+    record.category = QStringLiteral("\\");
+    record.maker = QStringLiteral("\\印");
+    record.cheapestStore = QStringLiteral("\\100ショップ");
+    Screens s({record});
+    writeFileBytes(s.path(QString::fromUtf16(kCategoryListFileName)), "\\\r\n");
+    writeFileBytes(s.path(QString::fromUtf16(kStoreListFileName)), "\\100\x83\x56\x83\x87\x83\x62\x83\x76\r\n");
+    const QByteArray texts = s.catalogueFileBytes().left(110);
+    QVERIFY(texts.contains("\\98"));
+
+    Form1* entry = s.open("1");
+    QVERIFY(entry);
+    QCOMPARE(edit(entry, "Text2")->text(), u"特売¥98"_qs + QString(43, u' '));
+    QCOMPARE(edit(entry, "Text3")->text(), u"¥印"_qs + QString(27, u' '));
+    QCOMPARE(combo(entry, "Combo1")->currentText(), u"¥"_qs + QString(9, u' '));
+    QCOMPARE(combo(entry, "Combo2")->currentText(), u"¥100ショップ"_qs + QString(8, u' '));
+    QCOMPARE(items(combo(entry, "Combo1")), QStringList{u"¥"_qs});
+    QCOMPARE(items(combo(entry, "Combo2")), QStringList{u"¥100ショップ"_qs});
+
+    type(entry, "Combo3", "1");
+    type(entry, "Text10", "98");
+    click(entry, "Command6");
+    QCOMPARE(s.boxes.shown, QStringList());
+    QCOMPARE(s.catalogueFileBytes().left(110), texts);
+    QCOMPARE(edit(entry, "Text2")->text(), u"特売¥98"_qs + QString(43, u' '));
+}
+
+void TestForm1::yenSign_typed_writes5C_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("character");
+    QTest::newRow("yen key") << int(Qt::Key_yen) << u"¥"_qs;
+    QTest::newRow("backslash key") << int(Qt::Key_Backslash) << u"\\"_qs;
+}
+
+void TestForm1::yenSign_typed_writes5C()
+{
+    QFETCH(int, key);
+    QFETCH(QString, character);
+    Screens s;
+    Form1* entry = s.open("1");
+    QVERIFY(entry);
+    clickInto(entry, "Text2");
+    commitText(u"特売"_qs);
+    pressKey(Qt::Key(key), character);
+    QTest::keyClicks(QApplication::focusWidget(), "98");
+    QCOMPARE(edit(entry, "Text2")->text(), u"特売"_qs + character + u"98"_qs);
+    clickInto(entry, "Combo2");
+    pressKey(Qt::Key(key), character);
+    commitText(u"店"_qs);
+    type(entry, "Combo3", "1");
+    type(entry, "Text10", "98");
+    click(entry, "Command6");
+    QCOMPARE(s.boxes.shown, QStringList());
+
+    const QByteArray record = s.catalogueFileBytes().left(ProductRecord::kSize);
+    QCOMPARE(record.mid(40, 50), QByteArray::fromHex("93c194845c3938") + QByteArray(43, ' '));
+    QCOMPARE(record.mid(90, 20), QByteArray::fromHex("5c9358") + QByteArray(17, ' '));
+    // Read back, 5C is the yen sign.
+    QCOMPARE(edit(entry, "Text2")->text(), u"特売¥98"_qs + QString(43, u' '));
+    QCOMPARE(combo(entry, "Combo2")->currentText(), u"¥店"_qs + QString(17, u' '));
 }
 
 QTEST_MAIN(TestForm1)

@@ -145,6 +145,7 @@ private Q_SLOTS:
     void unwritableList_keepsListAndBudget();
 
     void weekdayNotes_preparedAtLoadAndTodaysShown();
+    void yenSign_fromFiles_showsAsYenOnScreenAndPaper();
 
     void eraseNameList_data();
     void eraseNameList();
@@ -843,6 +844,29 @@ void TestForm2::weekdayNotes_preparedAtLoadAndTodaysShown()
     QVERIFY(QFile::remove(s.file("sui.rtf")));
     s.activate();
     QCOMPARE(s.list("List2"), QStringList());
+    QCOMPARE(s.boxes.shown, QStringList());
+}
+
+void TestForm2::yenSign_fromFiles_showsAsYenOnScreenAndPaper()
+{
+    Screen s;
+    // 5C, the yen sign as Windows keeps it, in a name, today's note and the shopping list.
+    ProductRecord record = product(1, 98, 3);
+    record.productName = QStringLiteral("特売\\98");
+    writeCatalogue(s.dir.path(), {record});
+    writeFileBytes(s.file("sui.rtf"), "\x97\x91\\98\r\n");
+    writeFileBytes(s.file(u"買い物"_qs), "\x8b\x8d\x93\xfb\\150\r\n");
+    s.show();
+    QCOMPARE(s.label(1)->text(), u"特売¥98"_qs + QString(43, u' '));
+    QCOMPARE(s.list("List2"), QStringList{u"卵¥98"_qs});
+
+    s.click("Label21");
+    const QString line = u" 残り3   平均価格98  特売¥98"_qs + QString(43, u' ');
+    QCOMPARE(s.list("List1"), QStringList({u"牛乳¥150"_qs, line}));
+    QVERIFY(fileBytes(s.file(u"買い物"_qs)).contains("\x93\xc1\x94\x84\\98 "));
+    s.click("Command3");
+    QCOMPARE(s.printer.printed.size(), 1);
+    QCOMPARE(s.printer.printed.first().mid(0, 2), QStringList({u"牛乳¥150"_qs, line}));
     QCOMPARE(s.boxes.shown, QStringList());
 }
 

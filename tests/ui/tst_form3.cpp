@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -18,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -71,6 +73,7 @@ private Q_SLOTS:
     void ok_emptyBox_savesZeroBytes();
     void ok_createsMissingNotes();
     void paste_keepsPlainCharactersOnly();
+    void yenSign_showsAsYenAndWritesAs5C();
 
     void lostCharacters_askedOnceThenSavedAsQuestionMarks();
     void lostCharacters_cancel_savesNothing();
@@ -358,6 +361,24 @@ void TestForm3::paste_keepsPlainCharactersOnly()
     editor->noteBox(kMonday)->paste();
     clickOk(*editor);
     QCOMPARE(fileBytes(notePath(kMonday)), QByteArray::fromHex("9791203938897e"));
+}
+
+void TestForm3::yenSign_showsAsYenAndWritesAs5C()
+{
+    writeFileBytes(notePath(kMonday), kBargain + "\\98");
+    const auto editor = open();
+    QPlainTextEdit* monday = editor->noteBox(kMonday);
+    QCOMPARE(monday->toPlainText(), u"特売¥98"_qs);
+    QCOMPARE(QApplication::focusWidget(), monday);
+    monday->moveCursor(QTextCursor::End);
+    for (const auto& [key, text] :
+         {std::pair{Qt::Key_Space, u" "_qs}, std::pair{Qt::Key_yen, u"¥"_qs}, std::pair{Qt::Key_Backslash, u"\\"_qs}}) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QApplication::sendEvent(QApplication::focusWidget(), &press);
+    }
+    clickOk(*editor);
+    QCOMPARE(m_boxes.shown, QStringList());
+    QCOMPARE(fileBytes(notePath(kMonday)), kBargain + "\\98 \\\\");
 }
 
 void TestForm3::lostCharacters_askedOnceThenSavedAsQuestionMarks()
