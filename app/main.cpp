@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLockFile>
 
 int main(int argc, char** argv)
 {
@@ -39,6 +40,12 @@ int main(int argc, char** argv)
         return 1;
     }
     const QString workDir = *folder;
+    // Before any file is touched: a second copy on the same folder would overwrite this one's writes.
+    const Result<std::unique_ptr<QLockFile>> lock = lockDataFolder(workDir);
+    if (!lock) {
+        boxes.inform(lock.message());
+        return 1;
+    }
     Catalogue catalogue(workDir);
     SystemClock clock;
     QtPrinter printer;

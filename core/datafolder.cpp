@@ -2,8 +2,11 @@
 
 #include "datafolder.h"
 
+#include "fileaccess.h"
+
 #include <QDir>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QTemporaryFile>
 
 namespace {
@@ -54,4 +57,30 @@ Result<QString> dataFolder(const DataFolderChoice& choice, const QString& workin
                                             .arg(shown(folder)));
     }
     return folder;
+}
+
+Result<std::unique_ptr<QLockFile>> lockDataFolder(const QString& folder)
+{
+    const QString path = QDir(folder).filePath(QString::fromUtf16(kDataFolderLockName));
+    const auto cannotLock = [&] {
+        return Result<std::unique_ptr<QLockFile>>::failure(
+            QStringLiteral("データを置くフォルダー「%1」に、使用中の目印「%2」を作れませんでした。\n"
+                           "フォルダーの権限を確かめてください。")
+                .arg(shown(folder), QString::fromUtf16(kDataFolderLockName)));
+    };
+    // Reading the lock of a FIFO in its place would wait for ever.
+    if (!fileaccess::isRegularOrMissing(path))
+        return cannotLock();
+
+    auto lock = std::make_unique<QLockFile>(path);
+    lock->setStaleLockTime(0);
+    if (lock->tryLock(0))
+        return lock;
+    if (lock->error() == QLockFile::LockFailedError) {
+        return Result<std::unique_ptr<QLockFile>>::failure(
+            QStringLiteral("データを置くフォルダー「%1」は、かいもの帳の別のウィンドウですでに開いています。\n"
+                           "そちらのウィンドウを使ってください。このウィンドウは何も書き込まずに終わります。")
+                .arg(shown(folder)));
+    }
+    return cannotLock();
 }

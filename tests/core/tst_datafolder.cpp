@@ -5,10 +5,25 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/time.h>
+#include <sys/wait.h>
 
 namespace {
+
+QString lockPath(const QString& folder)
+{
+    return QDir(folder).filePath(QString::fromUtf16(kDataFolderLockName));
+}
+
+QString alreadyOpen(const QString& folder)
+{
+    return QStringLiteral("データを置くフォルダー「%1」は、かいもの帳の別のウィンドウですでに開いています。\n"
+                          "そちらのウィンドウを使ってください。このウィンドウは何も書き込まずに終わります。")
+        .arg(folder);
+}
 
 // Paths in the tables are relative to a fresh temporary folder, written "<tmp>".
 QString resolved(QString path, const QString& tmp)
@@ -27,6 +42,10 @@ private Q_SLOTS:
     void dataFolder_unusableFolder_givesJapaneseMessage_data();
     void dataFolder_unusableFolder_givesJapaneseMessage();
     void dataFolder_existingFolder_keepsItsFilesAndLeavesNothingBehind();
+    void lockDataFolder_heldLock_refusesASecondCopyNamingTheFolder();
+    void lockDataFolder_heldAnHourFromAnotherComputer_stillRefuses();
+    void lockDataFolder_lockOfAnEndedProcess_isTakenOver();
+    void lockDataFolder_fifoInPlace_isRefusedWithoutWaiting();
 };
 
 void TestDataFolder::dataFolder_choosesAndCreatesTheFolder_data()
@@ -135,6 +154,83 @@ void TestDataFolder::dataFolder_existingFolder_keepsItsFilesAndLeavesNothingBehi
     QCOMPARE(QDir(tmp.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
              QStringList{QStringLiteral("tovel.dt")});
     QCOMPARE(fileBytes(catalogue), QByteArray(140, '\x20'));
+}
+
+void TestDataFolder::lockDataFolder_heldLock_refusesASecondCopyNamingTheFolder()
+{
+    QTemporaryDir tmp;
+    const QString folder = QDir(tmp.path()).filePath(QStringLiteral("家計簿"));
+    const QString other = QDir(tmp.path()).filePath(QStringLiteral("別"));
+    QVERIFY(QDir().mkpath(folder) && QDir().mkpath(other));
+
+    Result<std::unique_ptr<QLockFile>> first = lockDataFolder(folder);
+    QVERIFY2(first.ok(), qPrintable(first.message()));
+    const Result<std::unique_ptr<QLockFile>> second = lockDataFolder(folder);
+    QVERIFY(!second.ok());
+    QCOMPARE(second.message(), alreadyOpen(folder));
+    // Another folder is another copy's business.
+    QVERIFY(lockDataFolder(other).ok());
+
+    // Ended, the first copy lets the next one in.
+    first->reset();
+    QVERIFY(!QFileInfo::exists(lockPath(folder)));
+    QVERIFY(lockDataFolder(folder).ok());
+}
+
+// A copy on another computer, on a folder they share, has held the lock for an hour: its process cannot be asked
+// after, and only the lock's age could make it look stale.
+void TestDataFolder::lockDataFolder_heldAnHourFromAnotherComputer_stillRefuses()
+{
+    QTemporaryDir tmp;
+    QByteArray lock;
+    {
+        Result<std::unique_ptr<QLockFile>> mine = lockDataFolder(tmp.path());
+        QVERIFY(mine.ok());
+        lock = fileBytes(lockPath(tmp.path()));
+    }
+    QList<QByteArray> lines = lock.split('\n');
+    QVERIFY(lines.size() >= 3);
+    lines[2] = "another-computer";
+    // A machine id after the host name would be this machine's too.
+    writeFileBytes(lockPath(tmp.path()), lines.mid(0, 3).join('\n') + '\n');
+    const timeval anHourAgo{time(nullptr) - 3600, 0};
+    const timeval times[2] = {anHourAgo, anHourAgo};
+    QCOMPARE(::utimes(QFile::encodeName(lockPath(tmp.path())).constData(), times), 0);
+
+    const Result<std::unique_ptr<QLockFile>> second = lockDataFolder(tmp.path());
+    QVERIFY(!second.ok());
+    QCOMPARE(second.message(), alreadyOpen(tmp.path()));
+}
+
+void TestDataFolder::lockDataFolder_lockOfAnEndedProcess_isTakenOver()
+{
+    QTemporaryDir tmp;
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        const Result<std::unique_ptr<QLockFile>> lock = lockDataFolder(tmp.path());
+        // Ends without letting go, as a copy that crashed or was killed.
+        ::_exit(lock.ok() ? 0 : 1);
+    }
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    QVERIFY(QFileInfo::exists(lockPath(tmp.path())));
+
+    const Result<std::unique_ptr<QLockFile>> lock = lockDataFolder(tmp.path());
+    QVERIFY2(lock.ok(), qPrintable(lock.message()));
+}
+
+void TestDataFolder::lockDataFolder_fifoInPlace_isRefusedWithoutWaiting()
+{
+    QTemporaryDir tmp;
+    const FifoInPlace fifo(lockPath(tmp.path()));
+    QVERIFY(fifo.made());
+    QString message;
+    QVERIFY(!fifo.waitsOn([&] { message = lockDataFolder(tmp.path()).message(); }));
+    QCOMPARE(message, QStringLiteral("データを置くフォルダー「%1」に、使用中の目印「.kaimonocho.lock」を作れませんでした。\n"
+                                     "フォルダーの権限を確かめてください。")
+                          .arg(tmp.path()));
 }
 
 QTEST_GUILESS_MAIN(TestDataFolder)
