@@ -8,6 +8,28 @@
 #include <QPainter>
 #include <utility>
 
+namespace {
+
+// QLabel gives a label that takes focus a text document of its own: several times the cost of a plain label to set
+// and to paint, and its text one pixel higher. The label's own work on its text runs as if it took no focus, so it
+// stays a plain label; Tab, the focus frame, the press keys and screen readers still see the focus it takes.
+class PlainLook {
+public:
+    explicit PlainLook(const QWidget* label) : m_label(const_cast<QWidget*>(label)), m_policy(label->focusPolicy())
+    {
+        m_label->setFocusPolicy(Qt::NoFocus);
+    }
+    ~PlainLook() { m_label->setFocusPolicy(m_policy); }
+    PlainLook(const PlainLook&) = delete;
+    PlainLook& operator=(const PlainLook&) = delete;
+
+private:
+    QWidget* m_label;
+    Qt::FocusPolicy m_policy;
+};
+
+} // namespace
+
 ClickableLabel::ClickableLabel(QWidget* parent, Qt::WindowFlags flags) : QLabel(parent, flags)
 {
     setTextFormat(Qt::PlainText);
@@ -27,6 +49,53 @@ bool ClickableLabel::acts() const
 void ClickableLabel::click()
 {
     Q_EMIT clicked();
+}
+
+void ClickableLabel::setText(const QString& text)
+{
+    const PlainLook plain(this);
+    QLabel::setText(text);
+}
+
+QSize ClickableLabel::sizeHint() const
+{
+    const PlainLook plain(this);
+    return QLabel::sizeHint();
+}
+
+QSize ClickableLabel::minimumSizeHint() const
+{
+    const PlainLook plain(this);
+    return QLabel::minimumSizeHint();
+}
+
+int ClickableLabel::heightForWidth(int width) const
+{
+    const PlainLook plain(this);
+    return QLabel::heightForWidth(width);
+}
+
+bool ClickableLabel::event(QEvent* event)
+{
+    // Input is left out: a click may open a message box, and while it waits the label must still take focus.
+    switch (event->type()) {
+    case QEvent::Paint:
+    case QEvent::FocusIn:
+    case QEvent::FocusOut:
+    case QEvent::FontChange:
+    case QEvent::ApplicationFontChange:
+    case QEvent::PaletteChange:
+    case QEvent::ContentsRectChange:
+    case QEvent::StyleChange:
+    case QEvent::Polish:
+    case QEvent::Show:
+    case QEvent::Resize: {
+        const PlainLook plain(this);
+        return QLabel::event(event);
+    }
+    default:
+        return QLabel::event(event);
+    }
 }
 
 void ClickableLabel::connectNotify(const QMetaMethod& signal)

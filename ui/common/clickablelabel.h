@@ -18,12 +18,19 @@ public:
     // What a click does; a screen reader's press action comes here.
     void click();
 
+    // As QLabel's; see PlainLook in the source.
+    void setText(const QString& text);
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    int heightForWidth(int width) const override;
+
 Q_SIGNALS:
     void clicked();
 
 protected:
     // A label that acts can be reached with Tab and pressed with Space or Enter, as a button can.
     void connectNotify(const QMetaMethod& signal) override;
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
