@@ -40,18 +40,18 @@ Result<QStringList> LineFile::readLines() const
     return textfile::readLines(m_path);
 }
 
-Status LineFile::appendLine(const QString& line) const
+Status LineFile::appendLine(const QString& line, textfile::Appended* appended) const
 {
-    return textfile::appendLine(m_path, line);
+    return textfile::appendLine(m_path, line, appended);
 }
 
-Status LineFile::appendLines(const QStringList& lines) const
+Status LineFile::appendLines(const QStringList& lines, textfile::Appended* appended) const
 {
     if (lines.isEmpty())
         return {};
     // CR LF is the same two bytes in code page 932, so the joined text is the lines' bytes back to back, and one
     // append writes them all or none.
-    return textfile::appendLine(m_path, lines.join(QStringLiteral("\r\n")));
+    return textfile::appendLine(m_path, lines.join(QStringLiteral("\r\n")), appended);
 }
 
 bool LineFile::fileExists() const

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "result.h"
+#include "textfile.h"
 
 #include <QString>
 #include <QStringList>
@@ -28,9 +29,10 @@ public:
     // Every line without its end; a line ends at CR LF, CR or LF, and a last line without its end counts too.
     Result<QStringList> readLines() const;
     // The text and CR LF. A failed append leaves the file at its old length, or removes it when the append created it.
-    Status appendLine(const QString& line) const;
+    // appended, when given, learns what was written.
+    Status appendLine(const QString& line, textfile::Appended* appended = nullptr) const;
     // Each text and CR LF, in one opening and all or nothing, as appendLine. No lines: the file is not touched.
-    Status appendLines(const QStringList& lines) const;
+    Status appendLines(const QStringList& lines, textfile::Appended* appended = nullptr) const;
     // Whether a plain file of exactly that name is present.
     bool fileExists() const;
     // Deletes the file; fails when it is missing or cannot be deleted.

@@ -65,26 +65,26 @@ Result<QString> ShoppingList::addToBudget(const QString& budgetCaption, const QS
 }
 
 Result<QString> ShoppingList::addProduct(const QString& budgetCaption, const QString& remaining, const QString& average,
-                                         const QString& name) const
+                                         const QString& name, textfile::Appended* appended) const
 {
     const Result<QString> budget = addToBudget(budgetCaption, average);
     if (!budget)
         return budget;
-    if (const Status appended = m_file.appendLine(productLine(remaining, average, name)); !appended)
-        return appended;
+    if (const Status written = m_file.appendLine(productLine(remaining, average, name), appended); !written)
+        return written;
     return budget;
 }
 
-Status ShoppingList::addDayLine(const QString& dayCaption) const
+Status ShoppingList::addDayLine(const QString& dayCaption, textfile::Appended* appended) const
 {
-    return m_file.appendLine(dayCaption);
+    return m_file.appendLine(dayCaption, appended);
 }
 
-Status ShoppingList::appendBudgetBlock(const QString& budgetCaption) const
+Status ShoppingList::appendBudgetBlock(const QString& budgetCaption, textfile::Appended* appended) const
 {
     if (!m_file.fileExists())
         return Status::failure(QStringLiteral("データがありません"));
-    return m_file.appendLines(budgetBlock(budgetCaption));
+    return m_file.appendLines(budgetBlock(budgetCaption), appended);
 }
 
 Result<QString> ShoppingList::clear() const

@@ -29,13 +29,15 @@ public:
 
     // Appends the product line and gives the new budget caption. A sum that cannot be kept is refused before the
     // file is touched, so the list and the budget never disagree.
+    // Each append tells appended, when given, what it wrote (LineFile::appendLine).
     [[nodiscard]] Result<QString> addProduct(const QString& budgetCaption, const QString& remaining,
-                                             const QString& average, const QString& name) const;
+                                             const QString& average, const QString& name,
+                                             textfile::Appended* appended = nullptr) const;
     // Appends the day caption as it stands.
-    [[nodiscard]] Status addDayLine(const QString& dayCaption) const;
+    [[nodiscard]] Status addDayLine(const QString& dayCaption, textfile::Appended* appended = nullptr) const;
     // Appends the budget block in one opening. Fails with "データがありません" when there is no list file, which is
     // then not created.
-    [[nodiscard]] Status appendBudgetBlock(const QString& budgetCaption) const;
+    [[nodiscard]] Status appendBudgetBlock(const QString& budgetCaption, textfile::Appended* appended = nullptr) const;
     // The file's lines, for the list box.
     [[nodiscard]] Result<QStringList> lines() const { return m_file.readLines(); }
     // Deletes the file. Gives the message to show: "クリアしました！", or "すでにファイルは消去されています！" when

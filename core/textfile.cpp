@@ -55,24 +55,10 @@ QString decodeLine(QByteArray bytes)
     return cp932::decode(bytes);
 }
 
-} // namespace
-
-Status ensureExists(const QString& path)
+// Split before decoding: CR and LF never occur inside a code page 932 character, and a broken character just before
+// a line end then cannot swallow it. A lone LF ends a line too, as in a file edited on Linux.
+QStringList splitLines(const QByteArray& bytes)
 {
-    if (!fileaccess::openRegularFile(path, QIODevice::Append))
-        return cannotOpen(path);
-    return {};
-}
-
-Result<QStringList> readLines(const QString& path)
-{
-    const Result<QByteArray> read = readAll(path);
-    if (!read)
-        return read.status();
-    const QByteArray& bytes = *read;
-
-    // Split before decoding: CR and LF never occur inside a code page 932 character, and a broken character just
-    // before a line end then cannot swallow it. A lone LF ends a line too, as in a file edited on Linux.
     QStringList lines;
     qsizetype start = 0;
     qsizetype i = 0;
@@ -91,7 +77,24 @@ Result<QStringList> readLines(const QString& path)
     return lines;
 }
 
-Status appendLine(const QString& path, const QString& line)
+} // namespace
+
+Status ensureExists(const QString& path)
+{
+    if (!fileaccess::openRegularFile(path, QIODevice::Append))
+        return cannotOpen(path);
+    return {};
+}
+
+Result<QStringList> readLines(const QString& path)
+{
+    const Result<QByteArray> read = readAll(path);
+    if (!read)
+        return read.status();
+    return splitLines(*read);
+}
+
+Status appendLine(const QString& path, const QString& line, Appended* appended)
 {
     const QByteArray bytes = cp932::encode(line) + "\r\n";
 
@@ -102,8 +105,11 @@ Status appendLine(const QString& path, const QString& line)
         return cannotOpen(path);
     const qint64 oldSize = file->size();
     // On the disk before the screen shows the line: a power cut then loses nothing the user saw added.
-    if (file->write(bytes) == bytes.size() && fileaccess::syncData(*file))
+    if (file->write(bytes) == bytes.size() && fileaccess::syncData(*file)) {
+        if (appended)
+            *appended = {oldSize, oldSize + bytes.size(), splitLines(bytes)};
         return {};
+    }
     // A partial line would join the next one; cut the file back to what it was, or take away the file this append
     // created, so that the folder is left as it was.
     file->resize(oldSize);

@@ -10,6 +10,13 @@
 // Line files in code page 932 with CR LF, the form of every text file the program keeps.
 namespace textfile {
 
+// What an append wrote: where in the file, and its lines as readLines reads them back.
+struct Appended {
+    qint64 start = 0; // the file's size before the append
+    qint64 end = 0;   // and after it
+    QStringList lines;
+};
+
 // Opens for appending and closes at once: a missing file is created empty, an existing one left untouched.
 Status ensureExists(const QString& path);
 // Every line without its end; a line ends at CR or CR LF, a last line without its end counts too. Zero bytes are
@@ -17,7 +24,7 @@ Status ensureExists(const QString& path);
 Result<QStringList> readLines(const QString& path);
 // Appends the text and CR LF. A failed append leaves the file at its old length, or removes it when the append
 // created it.
-Status appendLine(const QString& path, const QString& line);
+Status appendLine(const QString& path, const QString& line, Appended* appended = nullptr);
 // The whole content, its line ends read as "\n". Zero bytes are left out.
 Result<QString> readText(const QString& path);
 // Replaces the whole content: lines separated by CR LF. The new content is written beside the file and takes its

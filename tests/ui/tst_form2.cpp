@@ -5,6 +5,7 @@
 #include "fakes.h"
 #include "filledcircle.h"
 #include "form2.h"
+#include "linefile.h"
 #include "look.h"
 #include "productrecord.h"
 #include "testfiles.h"
@@ -122,6 +123,7 @@ private Q_SLOTS:
     void window_fixedWithoutCloseBox_closesOnlyThroughExit();
 
     void emptyCatalogue_showsTenEmptyRows();
+    void firstFrame_showsThePage();
     void paging_data();
     void paging();
     void pageBackOnFirstPage_readsAgainAndClearsAddedMarks();
@@ -143,6 +145,8 @@ private Q_SLOTS:
     void printCancelledThenAgain_printsBothBudgetBlocks();
     void printerFailure_isReported();
     void unwritableList_keepsListAndBudget();
+    void list1_holdsTheFileLinesAfterEveryAddition_data();
+    void list1_holdsTheFileLinesAfterEveryAddition();
 
     void weekdayNotes_preparedAtLoadAndTodaysShown();
     void yenSign_fromFiles_showsAsYenOnScreenAndPaper();
@@ -796,6 +800,101 @@ void TestForm2::printerFailure_isReported()
     s.click("Command3");
     QCOMPARE(s.boxes.shown, QStringList{QStringLiteral("印刷できませんでした。")});
     QCOMPARE(s.list("List1").size(), 4);
+}
+
+void TestForm2::list1_holdsTheFileLinesAfterEveryAddition_data()
+{
+    QTest::addColumn<QByteArray>("leftOver"); // the file before the screen starts; empty: none
+    QTest::addColumn<QByteArray>("between");  // what another writer appends between the additions
+    QTest::addColumn<bool>("removedBetween"); // the file deleted between the additions
+    QTest::addColumn<QString>("name");        // row 1's product name
+
+    const QString plain = QStringLiteral("商品1");
+    QTest::newRow("no file before") << QByteArray() << QByteArray() << false << plain;
+    QTest::newRow("left from an earlier run") << QByteArray("\x91\x4f\r\n\r\nold") << QByteArray() << false << plain;
+    QTest::newRow("another writer appends") << QByteArray() << QByteArray("other\r\n") << false << plain;
+    QTest::newRow("another writer, no line end") << QByteArray() << QByteArray("half") << false << plain;
+    QTest::newRow("deleted between") << QByteArray("old\r\n") << QByteArray() << true << plain;
+    QTest::newRow("name with line ends") << QByteArray() << QByteArray() << false << QStringLiteral("a\rb\nc\r\nd");
+}
+
+void TestForm2::list1_holdsTheFileLinesAfterEveryAddition()
+{
+    QFETCH(QByteArray, leftOver);
+    QFETCH(QByteArray, between);
+    QFETCH(bool, removedBetween);
+    QFETCH(QString, name);
+
+    Screen s;
+    ProductRecord record = product(1, 120, 3);
+    record.productName = name;
+    writeCatalogue(s.dir.path(), {record});
+    const QString path = s.file(u"買い物"_qs);
+    if (!leftOver.isEmpty())
+        writeFileBytes(path, leftOver);
+    s.show();
+
+    const auto fileLines = [&] { return *LineFile::shoppingList(s.dir.path()).readLines(); };
+    s.click("Label21");
+    QCOMPARE(s.list("List1"), fileLines());
+    if (!between.isEmpty()) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::Append));
+        file.write(between);
+    }
+    if (removedBetween)
+        QVERIFY(QFile::remove(path));
+    s.click("Label34");
+    QCOMPARE(s.list("List1"), fileLines());
+    s.click("Label21");
+    s.click("Command3");
+    QCOMPARE(s.list("List1"), fileLines());
+    QCOMPARE(s.printer.printed.last(), fileLines());
+    s.click("Command4");
+    s.click("Label21");
+    QCOMPARE(s.list("List1"), fileLines());
+}
+
+namespace {
+
+// What the window shows when it is first painted or activated, whichever comes first: offscreen, a window is
+// activated as it is shown, before it is painted.
+class FirstPaint : public QObject {
+public:
+    explicit FirstPaint(Screen& s) : m_s(s) { s.form.installEventFilter(this); }
+    QStringList seen;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const bool painted = event->type() == QEvent::Paint || event->type() == QEvent::WindowActivate;
+        if (painted && seen.isEmpty())
+            seen << m_s.box(2) << m_s.label(1)->text() << m_s.label(21)->text() << m_s.list("List2");
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    Screen& m_s;
+};
+
+} // namespace
+
+void TestForm2::firstFrame_showsThePage()
+{
+    Screen s;
+    writeCatalogue(s.dir.path(), {product(1, 120, 3)});
+    writeFileBytes(s.file("sui.rtf"), "note\r\n");
+    const FirstPaint first(s);
+    s.form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&s.form));
+    QTRY_VERIFY(!first.seen.isEmpty());
+    const QStringList page{QStringLiteral("2"), storedName(product(1)), QStringLiteral("3"), QStringLiteral("note")};
+    QCOMPARE(first.seen, page);
+
+    // The activation that follows finds the page as it is.
+    s.activate();
+    QCOMPARE(QStringList() << s.box(2) << s.label(1)->text() << s.label(21)->text() << s.list("List2"), page);
+    QCOMPARE(s.boxes.shown, QStringList());
 }
 
 void TestForm2::unwritableList_keepsListAndBudget()

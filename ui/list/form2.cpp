@@ -189,23 +189,34 @@ void Form2::prepareWeekdayNotes()
 
 void Form2::showTodaysNotes()
 {
-    m_ui->List2->clear();
-    const std::optional<int> weekday = weekdayOfName(m_ui->Label36->text());
-    if (!weekday)
-        return;
-    const LineFile note = LineFile::weekdayNote(m_workDir, *weekday);
-    // A note taken away while the program runs is an empty note.
-    if (!note.fileExists()) {
-        m_lastNotesReported.clear();
-        return;
-    }
-    const Result<QStringList> lines = note.readLines();
+    const Result<QStringList> lines = todaysNoteLines();
     if (!lines) {
+        m_ui->List2->clear();
         reportOnce(m_lastNotesReported, lines.message());
         return;
     }
     m_lastNotesReported.clear();
+    // An unchanged note is left standing rather than drawn again.
+    QStringList shown;
+    for (int i = 0; i < m_ui->List2->count(); ++i)
+        shown << m_ui->List2->item(i)->text();
+    if (*lines == shown)
+        return;
+    m_ui->List2->clear();
     m_ui->List2->addItems(*lines);
+}
+
+// Empty when there is no note for today.
+Result<QStringList> Form2::todaysNoteLines() const
+{
+    const std::optional<int> weekday = weekdayOfName(m_ui->Label36->text());
+    if (!weekday)
+        return QStringList();
+    const LineFile note = LineFile::weekdayNote(m_workDir, *weekday);
+    // A note taken away while the program runs is an empty note.
+    if (!note.fileExists())
+        return QStringList();
+    return note.readLines();
 }
 
 void Form2::showRow(int row, const PageRow& texts, bool withAverage)
@@ -245,7 +256,7 @@ bool Form2::loadPageRows(bool withAverages)
 // Closing the message box re-activates this window, whose refresh would fail and report again without end.
 void Form2::reportOnce(QString& lastReported, const QString& message)
 {
-    if (message == lastReported)
+    if (m_quiet || message == lastReported)
         return;
     lastReported = message;
     m_boxes.inform(message);
@@ -287,6 +298,14 @@ void Form2::activationRefresh()
         return;
     applyRowVisibility();
     applyLowStockMarks();
+}
+
+// The first frame shows the page, not the designer's placeholders; the activation that follows finds it filled.
+void Form2::fillFirstPage()
+{
+    m_quiet = true;
+    activationRefresh();
+    m_quiet = false;
 }
 
 void Form2::pageBack()
@@ -333,25 +352,41 @@ void Form2::blinkMarks()
 void Form2::addProductRow(int row)
 {
     const RowControls& controls = m_rows[row];
-    const Result<QString> budget = ShoppingList(m_workDir).addProduct(m_ui->Label37->text(), controls.remaining->text(),
-                                                                      controls.average->text(), controls.name->text());
+    textfile::Appended appended;
+    const Result<QString> budget = ShoppingList(m_workDir).addProduct(
+        m_ui->Label37->text(), controls.remaining->text(), controls.average->text(), controls.name->text(), &appended);
     if (!budget) {
         m_boxes.inform(budget.message());
         return;
     }
     m_ui->Label37->setText(*budget);
-    reloadShoppingList();
+    showAppended(appended);
     setBackgroundColour(controls.remaining, kAddedMark);
 }
 
 void Form2::addDayLine()
 {
-    if (const Status added = ShoppingList(m_workDir).addDayLine(m_ui->Label34->text()); !added) {
+    textfile::Appended appended;
+    if (const Status added = ShoppingList(m_workDir).addDayLine(m_ui->Label34->text(), &appended); !added) {
         m_boxes.inform(added.message());
         return;
     }
-    reloadShoppingList();
+    showAppended(appended);
     setBackgroundColour(m_ui->Label34, kAddedMark);
+}
+
+// List1 holds the file's lines after every addition. Reading the whole file back is done once, at the run's first
+// addition, and again only when the file is not the size the last append left (another writer, a clear); otherwise
+// the lines just written are all that List1 lacks.
+void Form2::showAppended(const textfile::Appended& appended)
+{
+    if (appended.start == m_shownListSize)
+        m_ui->List1->addItems(appended.lines);
+    else if (!reloadShoppingList()) {
+        m_shownListSize = -1;
+        return;
+    }
+    m_shownListSize = appended.end;
 }
 
 // List1 shows the file's lines; when they cannot be read it keeps what it showed.
@@ -376,6 +411,7 @@ void Form2::clearShoppingList()
         return;
     }
     m_ui->List1->clear();
+    m_shownListSize = -1;
     m_ui->Label37->setText(ShoppingList::emptyBudget());
     clearAddedMarks();
     m_boxes.inform(*cleared);
@@ -384,11 +420,12 @@ void Form2::clearShoppingList()
 void Form2::printShoppingList()
 {
     // Also refuses, with "データがありません", when there is no list: no file is then created.
-    if (const Status appended = ShoppingList(m_workDir).appendBudgetBlock(m_ui->Label37->text()); !appended) {
-        m_boxes.inform(appended.message());
+    textfile::Appended appended;
+    if (const Status added = ShoppingList(m_workDir).appendBudgetBlock(m_ui->Label37->text(), &appended); !added) {
+        m_boxes.inform(added.message());
         return;
     }
-    reloadShoppingList();
+    showAppended(appended);
     clearAddedMarks();
     if (!m_printer.confirmPrinter())
         return;
@@ -437,9 +474,10 @@ void Form2::exitProgram()
 
 bool Form2::event(QEvent* event)
 {
-    if (event->type() == QEvent::Show && !m_centred) {
-        m_centred = true;
+    if (event->type() == QEvent::Show && !m_shownOnce) {
+        m_shownOnce = true;
         centreOnScreen(this);
+        fillFirstPage();
     }
     const bool handled = QWidget::event(event);
     if (event->type() == QEvent::WindowActivate)

@@ -2,7 +2,11 @@
 
 #pragma once
 
+#include "result.h"
+#include "textfile.h"
+
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <array>
 #include <memory>
@@ -79,8 +83,11 @@ private:
     void colourRemainingCounts();
     // The page and today's note each keep the last failure they reported.
     void reportOnce(QString& lastReported, const QString& message);
+    void fillFirstPage();
     void prepareWeekdayNotes();
+    Result<QStringList> todaysNoteLines() const;
     bool reloadShoppingList();
+    void showAppended(const textfile::Appended& appended);
     void eraseNameList(const LineFile& list, const QString& question);
     void showRow(int row, const PageRow& texts, bool withAverage);
     void setUpLook();
@@ -104,7 +111,11 @@ private:
     QTimer* m_timer2 = nullptr;
     QString m_lastReported;
     QString m_lastNotesReported;
+    // The size of the shopping list file that List1 shows; -1 until the run's first addition has read it.
+    qint64 m_shownListSize = -1;
     bool m_exiting = false;
-    bool m_centred = false;
+    bool m_shownOnce = false;
+    // Set while the first page is filled before the first show: its failures are reported by the activation.
+    bool m_quiet = false;
     std::array<RowControls, 10> m_rows{};
 };
