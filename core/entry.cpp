@@ -68,6 +68,9 @@ std::optional<double> hiddenDate(const QString& text, double stored)
 struct WriteTarget {
     bool append = false;
     qint32 recordNo = 0; // when not appending
+    // The purchase, for the history.
+    double count = 0;
+    double unitPrice = 0;
 };
 
 // The bookkeeping of one purchase: the new numbers go into `record` (a copy of the record buffer, so that nothing is
@@ -140,6 +143,8 @@ Result<WriteTarget> book(const EntryTexts& texts, qint16 recordCount, ProductRec
 
     // The test is on the number unrounded: 3.2 past a count of 3 appends, 2.5 overwrites record 2.
     WriteTarget target;
+    target.count = count;
+    target.unitPrice = unitPrice;
     target.append = recordNumber < 0 || recordNumber > recordCount;
     if (!target.append) {
         const std::optional<qint32> recordNo = toInt32(recordNumber);
@@ -152,7 +157,34 @@ Result<WriteTarget> book(const EntryTexts& texts, qint16 recordCount, ProductRec
     return target;
 }
 
-Result<WriteOutcome> bookAndStore(const EntryTexts& texts, Catalogue& catalogue)
+// The byte 5C that the record keeps is the yen sign to the people who bring these files; in UTF-8 a spreadsheet
+// would show it as a backslash.
+QString historyText(QString text)
+{
+    return text.replace(u'\\', u'\u00A5');
+}
+
+// The history's line of a purchase: the texts as the record holds them after the write.
+Purchase purchaseOf(const ProductRecord& buffer, qint32 recordNo, const WriteTarget& b, const QDateTime& at)
+{
+    const ProductRecord shown = ProductRecord::fromBytes(buffer.toBytes().constData());
+    Purchase purchase;
+    purchase.date = at.date();
+    const QTime time = at.time();
+    purchase.time = QTime(time.hour(), time.minute(), time.second());
+    purchase.recordNo = recordNo;
+    purchase.category = historyText(shown.category);
+    purchase.maker = historyText(shown.maker);
+    purchase.productName = historyText(shown.productName);
+    purchase.store = historyText(shown.cheapestStore);
+    purchase.count = b.count;
+    purchase.unitPrice = b.unitPrice;
+    purchase.amount = b.unitPrice * b.count;
+    return purchase;
+}
+
+Result<WriteOutcome> bookAndStore(const EntryTexts& texts, Catalogue& catalogue, const PurchaseHistory* history,
+                                  const QDateTime& at)
 {
     ProductRecord& buffer = catalogue.recordBuffer();
     ProductRecord booked = buffer;
@@ -168,11 +200,28 @@ Result<WriteOutcome> bookAndStore(const EntryTexts& texts, Catalogue& catalogue)
     catalogue.setFixedText(ProductRecord::ProductName, texts.productName);
     catalogue.setFixedText(ProductRecord::CheapestStore, texts.store);
 
+    // The history line goes first: taking back an append is a cut, which needs no room on the disk.
+    std::optional<PurchaseHistory::AppendMark> historyMark;
+    if (history && target->count != 0) {
+        const qint32 recordNo = target->append ? catalogue.recordCount() + 1 : target->recordNo;
+        const Result<PurchaseHistory::AppendMark> appended = history->append(purchaseOf(buffer, recordNo, *target, at));
+        if (!appended) {
+            buffer = before;
+            return appended.status();
+        }
+        historyMark = *appended;
+    }
+    const auto unbook = [&] {
+        if (historyMark)
+            (void)history->takeBack(*historyMark);
+    };
+
     WriteOutcome outcome;
     QString recordBox = texts.recordNo;
     if (target->append) {
         const Result<qint32> appended = catalogue.appendRecord();
         if (!appended) {
+            unbook();
             buffer = before;
             return appended.status();
         }
@@ -181,6 +230,7 @@ Result<WriteOutcome> bookAndStore(const EntryTexts& texts, Catalogue& catalogue)
     } else {
         const Status written = catalogue.writeRecord(target->recordNo);
         if (!written) {
+            unbook();
             buffer = before;
             return written;
         }
@@ -258,7 +308,16 @@ Result<WriteOutcome> writeEntry(const EntryTexts& texts, Catalogue& catalogue)
     const CatalogueSession session(catalogue);
     if (!session.opened())
         return session.opened();
-    return bookAndStore(texts, catalogue);
+    return bookAndStore(texts, catalogue, nullptr, {});
+}
+
+Result<WriteOutcome> writeEntry(const EntryTexts& texts, Catalogue& catalogue, const PurchaseHistory& history,
+                                const QDateTime& at)
+{
+    const CatalogueSession session(catalogue);
+    if (!session.opened())
+        return session.opened();
+    return bookAndStore(texts, catalogue, &history, at);
 }
 
 Result<QString> consumeOne(const QString& stockText)

@@ -4,8 +4,10 @@
 
 #include "catalogue.h"
 #include "productrecord.h"
+#include "purchasehistory.h"
 #include "result.h"
 
+#include <QDateTime>
 #include <QString>
 
 // The texts of the entry screen's boxes, one member a box.
@@ -43,11 +45,16 @@ enum class ShowVariant { Opened, Written };
 // "書込": one purchase's bookkeeping and the write of the record. On failure nothing is stored and the catalogue file
 // is byte for byte as it was.
 struct WriteOutcome {
-    EntryTexts shown;      // the boxes after the write, the record read back
-    qint32 recordNo = 0;   // the record written
-    ProductRecord stored;  // what the record holds now
+    EntryTexts shown;     // the boxes after the write, the record read back
+    qint32 recordNo = 0;  // the record written
+    ProductRecord stored; // what the record holds now
 };
 [[nodiscard]] Result<WriteOutcome> writeEntry(const EntryTexts& texts, Catalogue& catalogue);
+// The same, and a count that is not 0 is booked as one line of the history, stamped with the given local time: the
+// record and the line are written both or neither. A failure of either file leaves both as they were and comes back as
+// the message of the file that failed.
+[[nodiscard]] Result<WriteOutcome> writeEntry(const EntryTexts& texts, Catalogue& catalogue,
+                                              const PurchaseHistory& history, const QDateTime& at);
 
 // "消費": the stock box one lower when it holds a number above 0; fails on a stock that is not a number.
 [[nodiscard]] Result<QString> consumeOne(const QString& stockText);

@@ -3,6 +3,7 @@
 #include "erase.h"
 
 #include "catalogue.h"
+#include "purchasehistory.h"
 
 #include <QDir>
 #include <QFile>
@@ -59,4 +60,6 @@ void eraseAllData(const QString& workDir, bool confirmed)
     (void)eraseFile(LineFile::categories(workDir).filePath());
     (void)eraseFile(LineFile::stores(workDir).filePath());
     (void)eraseFile(dir.filePath(QString::fromUtf16(kCatalogueFileName)));
+    // Its record numbers would point at the products entered after the erase.
+    (void)eraseFile(dir.filePath(QString::fromUtf16(kPurchaseHistoryFileName)));
 }

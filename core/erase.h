@@ -19,6 +19,7 @@ inline constexpr char16_t kEraseAllQuestion[] = u"お買得情報以外のデー
 // "すでにファイルは消去されています！" when there was none, or a message saying the file could not be erased.
 [[nodiscard]] std::optional<QString> eraseNameList(const LineFile& list, bool confirmed);
 
-// Cancel: nothing. OK: the category list, the store list and the catalogue file, in that order, each step on its
-// own: a missing file or one that cannot be erased is passed over. The notes and the shopping list stay.
+// Cancel: nothing. OK: the category list, the store list, the catalogue file and the purchase history, in that order,
+// each step on its own: a missing file or one that cannot be erased is passed over. The notes and the shopping list
+// stay.
 void eraseAllData(const QString& workDir, bool confirmed);

@@ -8,9 +8,9 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 seconds="${1:-60}"
 build="$root/build-fuzz"
-targets=(cp932 conversions catalogue linefile write)
+targets=(cp932 conversions catalogue linefile write history)
 # Long enough for a page and a half of records, short enough to stay fast.
-declare -A max_len=([cp932]=1024 [conversions]=256 [catalogue]=4340 [linefile]=2048 [write]=4650)
+declare -A max_len=([cp932]=1024 [conversions]=256 [catalogue]=4340 [linefile]=2048 [write]=4650 [history]=4096)
 
 "$root/scripts/install-deps.sh"
 if ! command -v clang++ >/dev/null; then

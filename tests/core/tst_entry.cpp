@@ -4,6 +4,7 @@
 #include "conversions.h"
 #include "entry.h"
 #include "productrecord.h"
+#include "purchasehistory.h"
 #include "testfiles.h"
 
 #include <QDir>
@@ -150,12 +151,16 @@ private Q_SLOTS:
     void writeEntry_zeroCharacters_readBackAsStored();
     void writeEntry_failure_keepsFileAndBuffer_data();
     void writeEntry_failure_keepsFileAndBuffer();
+    void writeEntry_booksHistoryLine_data();
+    void writeEntry_booksHistoryLine();
 
     void consumeOne_data();
     void consumeOne();
     void clearEntry_emptiesTextsAndZeroesNumbers();
 
 private:
+    QString historyPath() const { return QDir(m_dir->path()).filePath(QStringLiteral("購入履歴.csv")); }
+
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_path;
 };
@@ -579,46 +584,70 @@ void TestEntry::writeEntry_failure_keepsFileAndBuffer_data()
     QTest::addColumn<QStringList>("changes");
     QTest::addColumn<QString>("catalogue"); // "", "full" or "directory"
     QTest::addColumn<QString>("message");
+    // The history file: "" missing, "line" holding one purchase, "folder" a folder of that name; "disk full at
+    // history" and "disk full at catalogue" let the disk fill at that file's write.
+    QTest::addColumn<QString>("history");
 
-    QTest::newRow("total amount over 32767")
-        << QStringList{"todayUnitPrice=16300"} << "" << QStringLiteral("累計金額が32767円を超えるため書き込めません。");
-    QTest::newRow("total amount below -32768") << QStringList{"todayUnitPrice=-20000"} << ""
-                                               << QStringLiteral("累計金額が-32768円を下回るため書き込めません。");
+    QTest::newRow("total amount over 32767") << QStringList{"todayUnitPrice=16300"} << ""
+                                             << QStringLiteral("累計金額が32767円を超えるため書き込めません。") << "";
+    QTest::newRow("total amount below -32768")
+        << QStringList{"todayUnitPrice=-20000"} << ""
+        << QStringLiteral("累計金額が-32768円を下回るため書き込めません。") << "";
     QTest::newRow("stock over 32767") << QStringList{"stock=32766"} << ""
-                                      << QStringLiteral("在庫数が32767個を超えるため書き込めません。");
-    QTest::newRow("total count over 32767")
-        << QStringList{"totalCount=32766"} << "" << QStringLiteral("購入合計数が32767個を超えるため書き込めません。");
-    QTest::newRow("price as lowest over 32767") << QStringList{"lowest=0", "todayUnitPrice=40000"} << ""
-                                                << QStringLiteral("本日購入単価が32767円を超えるため書き込めません。");
+                                      << QStringLiteral("在庫数が32767個を超えるため書き込めません。") << "";
+    QTest::newRow("total count over 32767") << QStringList{"totalCount=32766"} << ""
+                                            << QStringLiteral("購入合計数が32767個を超えるため書き込めません。") << "";
+    QTest::newRow("price as lowest over 32767")
+        << QStringList{"lowest=0", "todayUnitPrice=40000"} << ""
+        << QStringLiteral("本日購入単価が32767円を超えるため書き込めません。") << "";
     QTest::newRow("lowest below -32768") << QStringList{"lowest=-40000"} << ""
-                                         << QStringLiteral("最安値が-32768円を下回るため書き込めません。");
+                                         << QStringLiteral("最安値が-32768円を下回るため書き込めません。") << "";
     QTest::newRow("kept average over 32767") << QStringList{"stock=0", "average=40000"} << ""
-                                             << QStringLiteral("平均価格が32767円を超えるため書き込めません。");
+                                             << QStringLiteral("平均価格が32767円を超えるため書き込めません。") << "";
     QTest::newRow("count making C + T zero")
         << QStringList{"todayCount=-3"} << ""
-        << QStringLiteral("本日購入数と購入合計数の和が0になるため平均価格を計算できません。");
+        << QStringLiteral("本日購入数と購入合計数の和が0になるため平均価格を計算できません。") << "";
     QTest::newRow("infinite amount") << QStringList{"totalAmount=1e400"} << ""
-                                     << QStringLiteral("平均価格を計算できないため書き込めません。");
+                                     << QStringLiteral("平均価格を計算できないため書き込めません。") << "";
     QTest::newRow("infinite price, count 0") << QStringList{"stock=0", "todayCount=0", "todayUnitPrice=1e400"} << ""
-                                             << QStringLiteral("累計金額を計算できないため書き込めません。");
+                                             << QStringLiteral("累計金額を計算できないため書き込めません。") << "";
     QTest::newRow("start date not a date")
-        << QStringList{"startDate=abc"} << "" << QStringLiteral("記録開始日が日付ではありません。");
+        << QStringList{"startDate=abc"} << "" << QStringLiteral("記録開始日が日付ではありません。") << "";
     QTest::newRow("empty start date") << QStringList{"startDate="} << ""
-                                      << QStringLiteral("記録開始日が日付ではありません。");
+                                      << QStringLiteral("記録開始日が日付ではありません。") << "";
     QTest::newRow("empty aux date")
         << QStringList{"auxDate="} << ""
-        << QStringLiteral("非表示の補助日付が日付ではありません。レコードを開き直してから書き込んでください。");
+        << QStringLiteral("非表示の補助日付が日付ではありません。レコードを開き直してから書き込んでください。") << "";
     const QString recordZero =
         QStringLiteral("レコード番号0には書き込めません。レコード番号の欄に1以上の数を入力してください。");
-    QTest::newRow("record box 0") << QStringList{"recordNo=0"} << "" << recordZero;
-    QTest::newRow("record box 0.5") << QStringList{"recordNo=0.5"} << "" << recordZero;
-    QTest::newRow("record box empty") << QStringList{"recordNo="} << "" << recordZero;
+    QTest::newRow("record box 0") << QStringList{"recordNo=0"} << "" << recordZero << "";
+    QTest::newRow("record box 0.5") << QStringList{"recordNo=0.5"} << "" << recordZero << "";
+    QTest::newRow("record box empty") << QStringList{"recordNo="} << "" << recordZero << "";
     QTest::newRow("append at 32767 records")
         << QStringList{"recordNo=32768"} << "full"
-        << QStringLiteral("商品データファイル「tovel.dt」は32767件に達しているため、これ以上追加できません。");
+        << QStringLiteral("商品データファイル「tovel.dt」は32767件に達しているため、これ以上追加できません。") << "";
     QTest::newRow("catalogue is a directory") << QStringList{} << "directory"
                                               << QStringLiteral("商品データファイル「tovel.dt」を開けません。"
-                                                                "ファイルの場所と書き込みの許可を確かめてください。");
+                                                                "ファイルの場所と書き込みの許可を確かめてください。")
+                                              << "";
+    const QString catalogueFull = QStringLiteral("商品データファイル「tovel.dt」に書き込めません。"
+                                                 "ディスクの空き容量と書き込みの許可を確かめてください。"
+                                                 "ファイルは書き込む前のままです。");
+    const QString historyFull = QStringLiteral("購入履歴ファイル「購入履歴.csv」に書き込めません。"
+                                               "ディスクの空き容量と書き込みの許可を確かめてください。"
+                                               "ファイルは書き込む前のままです。");
+    QTest::newRow("history is a folder") << QStringList{} << ""
+                                         << QStringLiteral("購入履歴ファイル「購入履歴.csv」を開けません。"
+                                                           "ファイルの場所と書き込みの許可を確かめてください。")
+                                         << "folder";
+    QTest::newRow("disk full at the history, overwrite")
+        << QStringList{} << "" << historyFull << "disk full at history";
+    QTest::newRow("disk full at the history, append")
+        << QStringList{"recordNo=4"} << "" << historyFull << "disk full at history";
+    QTest::newRow("disk full at the catalogue, new history")
+        << QStringList{"recordNo=4"} << "" << catalogueFull << "disk full at catalogue";
+    QTest::newRow("disk full at the catalogue, history there")
+        << QStringList{"recordNo=4"} << "" << catalogueFull << "disk full at catalogue, line";
 }
 
 void TestEntry::writeEntry_failure_keepsFileAndBuffer()
@@ -626,6 +655,7 @@ void TestEntry::writeEntry_failure_keepsFileAndBuffer()
     QFETCH(QStringList, changes);
     QFETCH(QString, catalogue);
     QFETCH(QString, message);
+    QFETCH(QString, history);
 
     Catalogue cat(m_dir->path());
     EntryTexts texts = purchase(cat, QStringLiteral("2"), QStringLiteral("120"));
@@ -639,17 +669,106 @@ void TestEntry::writeEntry_failure_keepsFileAndBuffer()
         QVERIFY(QFile::remove(m_path));
         QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("tovel.dt")));
     }
+    if (history == u"folder")
+        QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("購入履歴.csv")));
+    if (history.endsWith(u"line") || history == u"disk full at history")
+        writeFileBytes(historyPath(), historyHeader() + "2026-12-01T10:00:00,2,食品,明治,食パン,イオン,1,100,100\r\n");
     const QByteArray before = fileBytes(m_path);
+    const QByteArray historyBefore = fileBytes(historyPath());
     const ProductRecord buffer = cat.recordBuffer();
 
-    const Result<WriteOutcome> outcome = writeEntry(texts, cat);
+    // A full disk takes no more bytes than a file holds: the history's size stops its append, the catalogue's stops
+    // the catalogue's append while the history line (shorter than the catalogue) still fits.
+    std::optional<FileSizeLimit> full;
+    if (history == u"disk full at history")
+        full.emplace(historyBefore.size());
+    else if (history.startsWith(u"disk full at catalogue"))
+        full.emplace(before.size());
+    const Result<WriteOutcome> outcome =
+        writeEntry(texts, cat, PurchaseHistory(m_dir->path()), QDateTime(QDate(2026, 12, 22), QTime(9, 5)));
+    full.reset();
     QVERIFY(!outcome.ok());
     QCOMPARE(outcome.message(), message);
     QCOMPARE(fileBytes(m_path), before);
+    QCOMPARE(fileBytes(historyPath()), historyBefore);
     QCOMPARE(cat.recordBuffer(), buffer);
     QVERIFY(!cat.isOpen());
     if (catalogue == u"directory")
         QVERIFY(QFileInfo(m_path).isDir());
+}
+
+void TestEntry::writeEntry_booksHistoryLine_data()
+{
+    // Changes to record 2's boxes as box=text, and the line the history gets (none: no file).
+    QTest::addColumn<QStringList>("changes");
+    QTest::addColumn<QString>("category");
+    QTest::addColumn<QString>("maker");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("store");
+    QTest::addColumn<QByteArray>("line");
+
+    QTest::newRow("worked purchase")
+        << QStringList{"todayCount=2", "todayUnitPrice=120"} << "食品"
+        << "明治"
+        << "食パン"
+        << "駅前店" << QByteArray("2026-12-22T09:05:07,2,\"食品\",\"明治\",\"食パン\",\"駅前店\",2,120,240\r\n");
+    QTest::newRow("new product past the end")
+        << QStringList{"recordNo=9", "todayCount=1", "todayUnitPrice=98.5"} << ""
+        << ""
+        << "豆腐"
+        << "" << QByteArray("2026-12-22T09:05:07,4,\"\",\"\",\"豆腐\",\"\",1,98.5,98.5\r\n");
+    QTest::newRow("negative count")
+        << QStringList{"todayCount=-1", "todayUnitPrice=120"} << "食品"
+        << "明治"
+        << "食パン"
+        << "駅前店" << QByteArray("2026-12-22T09:05:07,2,\"食品\",\"明治\",\"食パン\",\"駅前店\",-1,120,-120\r\n");
+    QTest::newRow("comma, quote, CR LF, yen; trailing blanks trimmed")
+        << QStringList{"todayCount=3", "todayUnitPrice=10"} << "A,B"
+        << "\"極\"  "
+        << "x\r\ny\\"
+        << "¥100ショップ"
+        << QByteArray("2026-12-22T09:05:07,2,\"A,B\",\"\"\"極\"\"\",\"x\r\ny¥\",\"¥100ショップ\",3,10,30\r\n");
+    // The record keeps ten bytes of the category: the history says what the record says.
+    QTest::newRow("texts as the record cuts them")
+        << QStringList{"todayCount=1", "todayUnitPrice=100"} << "日用品雑貨類"
+        << ""
+        << ""
+        << "" << QByteArray("2026-12-22T09:05:07,2,\"日用品雑貨\",\"\",\"\",\"\",1,100,100\r\n");
+    QTest::newRow("count 0 books nothing") << QStringList{"todayCount=0", "todayUnitPrice=120"} << "食品"
+                                           << "明治"
+                                           << "食パン"
+                                           << "駅前店" << QByteArray();
+    QTest::newRow("consumed and written") << QStringList{"stock=1", "todayCount=", "todayUnitPrice="} << "食品"
+                                          << "明治"
+                                          << "食パン"
+                                          << "駅前店" << QByteArray();
+}
+
+void TestEntry::writeEntry_booksHistoryLine()
+{
+    QFETCH(QStringList, changes);
+    QFETCH(QString, category);
+    QFETCH(QString, maker);
+    QFETCH(QString, name);
+    QFETCH(QString, store);
+    QFETCH(QByteArray, line);
+
+    Catalogue catalogue(m_dir->path());
+    EntryTexts texts = purchase(catalogue, QString(), QString());
+    for (const QString& change : changes)
+        setBox(texts, change.section(u'=', 0, 0), change.section(u'=', 1));
+    texts.category = category;
+    texts.maker = maker;
+    texts.productName = name;
+    texts.store = store;
+
+    const Result<WriteOutcome> outcome = writeEntry(texts, catalogue, PurchaseHistory(m_dir->path()),
+                                                    QDateTime(QDate(2026, 12, 22), QTime(9, 5, 7, 900)));
+    QVERIFY2(outcome.ok(), qPrintable(outcome.message()));
+    if (line.isEmpty())
+        QVERIFY(!QFileInfo::exists(historyPath()));
+    else
+        QCOMPARE(QString::fromUtf8(fileBytes(historyPath())), QString::fromUtf8(historyHeader() + line));
 }
 
 void TestEntry::consumeOne_data()

@@ -100,6 +100,7 @@ void TestErase::writeAll()
     writeFileBytes(LineFile::categories(work()).filePath(), "c\r\n");
     writeFileBytes(LineFile::stores(work()).filePath(), "s\r\n");
     writeFileBytes(QDir(work()).filePath("tovel.dt"), QByteArray(140, 'x'));
+    writeFileBytes(QDir(work()).filePath(u"購入履歴.csv"_qs), "h\r\n");
     writeFileBytes(LineFile::shoppingList(work()).filePath(), "list\r\n");
     for (int day = kMonday; day <= kSunday; ++day)
         writeFileBytes(LineFile::weekdayNote(work(), day).filePath(), "note " + QByteArray::number(day));
@@ -119,7 +120,7 @@ void TestErase::eraseNameList_cancel_changesNothing()
     const LineFile list = stores ? LineFile::stores(work()) : LineFile::categories(work());
     QCOMPARE(eraseNameList(list, false), std::nullopt);
     QCOMPARE(fileBytes(list.filePath()), stores ? QByteArray("s\r\n") : QByteArray("c\r\n"));
-    QCOMPARE(QDir(work()).entryList(QDir::Files).size(), 11);
+    QCOMPARE(QDir(work()).entryList(QDir::Files).size(), 12);
 }
 
 void TestErase::eraseNameList_twice_givesBothMessages_data()
@@ -140,7 +141,7 @@ void TestErase::eraseNameList_twice_givesBothMessages()
     QCOMPARE(fileBytes(trashed(list.fileName())), bytes);
     QCOMPARE(eraseNameList(list, true), std::optional<QString>(kAlreadyErased));
     QVERIFY(other.fileExists());
-    QCOMPARE(QDir(work()).entryList(QDir::Files).size(), 10);
+    QCOMPARE(QDir(work()).entryList(QDir::Files).size(), 11);
 }
 
 void TestErase::eraseNameList_withoutTrash_deletes()
@@ -180,7 +181,7 @@ void TestErase::eraseAllData_cancel_changesNothing()
 {
     writeAll();
     eraseAllData(work(), false);
-    QCOMPARE(QDir(work()).entryList(QDir::Files).size(), 11);
+    QCOMPARE(QDir(work()).entryList(QDir::Files).size(), 12);
     QVERIFY(!QFileInfo::exists(m_home->filePath("data/Trash/files")) ||
             QDir(m_home->filePath("data/Trash/files")).isEmpty());
 }
@@ -199,6 +200,7 @@ void TestErase::eraseAllData_erasesListsAndCatalogueOnly()
     QCOMPARE(fileBytes(trashed("tovel.dt")), QByteArray(140, 'x'));
     QCOMPARE(fileBytes(trashed(u"分類"_qs)), QByteArray("c\r\n"));
     QCOMPARE(fileBytes(trashed(u"店名"_qs)), QByteArray("s\r\n"));
+    QCOMPARE(fileBytes(trashed(u"購入履歴.csv"_qs)), QByteArray("h\r\n"));
 }
 
 void TestErase::eraseAllData_nothingThere_isNoFailure()

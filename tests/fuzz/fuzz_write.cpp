@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // "書込" on a fuzzed catalogue: the screen shows a record, some of its boxes get fuzzed texts, and the write either
 // refuses and leaves the file byte for byte, or stores exactly one 140-byte record that reads back as the file holds
-// it.
+// it. The history gets one line for a count that is not 0, and none when the write is refused.
 //
 // Input: one byte choosing the record shown, two bytes (little-endian) saying which boxes take a text of the input,
 // two bytes giving the catalogue's length, the catalogue's bytes, then the box texts in UTF-8, one a line, in the order
@@ -11,6 +11,7 @@
 #include "cp932.h"
 #include "entry.h"
 #include "fuzzsupport.h"
+#include "purchasehistory.h"
 
 #include <QtEndian>
 #include <array>
@@ -30,6 +31,11 @@ std::array<QString*, 14> boxes(EntryTexts& texts)
 QString cataloguePath()
 {
     return fuzzsupport::pathOf(QString::fromUtf16(kCatalogueFileName));
+}
+
+QString historyPath()
+{
+    return fuzzsupport::pathOf(QString::fromUtf16(kPurchaseHistoryFileName));
 }
 
 QByteArray recordBytes(const QByteArray& file, qint32 recordNo)
@@ -63,12 +69,16 @@ std::optional<WriteOutcome> checkedWrite(const EntryTexts& texts, Catalogue& cat
     const ProductRecord lastRead = catalogue.recordBuffer();
     const qint32 count = qint32(before.size() / ProductRecord::kSize);
 
-    const Result<WriteOutcome> outcome = writeEntry(texts, catalogue);
+    const QByteArray historyBefore = fuzzsupport::readBytes(historyPath());
+    const Result<WriteOutcome> outcome = writeEntry(texts, catalogue, PurchaseHistory(fuzzsupport::workDir()),
+                                                    QDateTime(QDate(2026, 12, 22), QTime(9, 5, 7)));
     const QByteArray after = fuzzsupport::readBytes(cataloguePath());
+    const QByteArray historyAfter = fuzzsupport::readBytes(historyPath());
     FUZZ_CHECK(!catalogue.isOpen());
     if (!outcome) {
         FUZZ_CHECK(!outcome.message().isEmpty());
         FUZZ_CHECK(after == before);
+        FUZZ_CHECK(historyAfter == historyBefore);
         // The user can neither see nor edit the hidden date, so what the record holds there never stops a write.
         FUZZ_CHECK(texts.auxDate != dateText(lastRead.auxDate) || !outcome.message().contains(u"補助日付"));
         // The next write stores the slots the last read left; a refused one must not have changed them.
@@ -109,6 +119,17 @@ std::optional<WriteOutcome> checkedWrite(const EntryTexts& texts, Catalogue& cat
     // The purchase's bookkeeping.
     const double p = leadingNumber(texts.todayUnitPrice);
     const double c = leadingNumber(texts.todayCount);
+    // A count that is not 0 is one more purchase in the history, read back as the record holds it; 0 books nothing.
+    if (c == 0) {
+        FUZZ_CHECK(historyAfter == historyBefore);
+    } else {
+        FUZZ_CHECK(historyAfter.startsWith(historyBefore == "<missing>" ? QByteArray() : historyBefore));
+        const HistoryContents history = parseHistory(historyAfter);
+        FUZZ_CHECK(!history.purchases.isEmpty());
+        const Purchase& booked = history.purchases.last();
+        FUZZ_CHECK(booked.recordNo == n && booked.count == c && booked.unitPrice == p);
+        FUZZ_CHECK(withoutTrailingSpaces(stored.productName).replace(u'\\', u'\u00A5') == booked.productName);
+    }
     const double l = leadingNumber(texts.lowest);
     FUZZ_CHECK(toInt16(leadingNumber(texts.stock) + c) == stored.stock);
     FUZZ_CHECK(toInt16(leadingNumber(texts.totalCount) + c) == stored.totalCount);
@@ -143,6 +164,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QByteArray file = fuzzsupport::bytesOf(data + 5, size_t(length));
     const QList<QByteArray> lines = fuzzsupport::bytesOf(data + 5 + length, size - 5 - size_t(length)).split('\n');
     fuzzsupport::writeBytes(cataloguePath(), file);
+    fuzzsupport::removeIfPresent(historyPath());
 
     // The entry screen shows a record first: the one clicked on the list page, or the empty one after the last.
     Catalogue catalogue(fuzzsupport::workDir());

@@ -202,6 +202,31 @@ def write_seeds():
                todayCount="0")
 
 
+HISTORY_HEADER = "\ufeff日時,レコード番号,分類,メーカー,品名,店舗,購入数,単価,金額\r\n".encode("utf-8")
+MILK = '2026-12-01T10:00:00,1,"食品","明治","牛乳","駅前店",2,98,196\r\n'.encode("utf-8")
+BREAD = "2026-11-30T18:30:05,2,食品,山崎,食パン,,-1,120.5,-120.5\r\n".encode("utf-8")
+
+
+def history_seeds():
+    seeds = {
+        "as_written": HISTORY_HEADER + MILK + BREAD,
+        "empty": b"",
+        "only_header": HISTORY_HEADER,
+        "no_last_line_end": HISTORY_HEADER + MILK + BREAD[:-2],
+        "quote_left_open": HISTORY_HEADER + MILK.replace(b'"\xe9\xa7\x85', b"\xe9\xa7\x85") + BREAD + MILK,
+        "quoted_line_end": HISTORY_HEADER + MILK.replace("牛乳".encode("utf-8"), "牛\r\n乳".encode("utf-8")),
+        "shift_jis": sjis("日時,レコード番号,分類,メーカー,品名,店舗,購入数,単価,金額\r\n"
+                          "2026/12/01 10:00,1,食品,明治,牛乳,駅前店,2,98,196\r\n"),
+        "columns_and_numbers": HISTORY_HEADER + b"2026-12-01T10:00:00,1,a,b,c,d,2,98\r\n"
+                               + b"2026-12-01T10:00:00,1,a,b,c,d,x,98,1\r\n2026-13-01T10:00:00,1,a,b,c,d,1,1,1\r\n"
+                               + b'2026-12-01T10:00:00,0,a,b,c,d,1,"1,000",1e400\r\n' + MILK,
+        "lone_cr_and_lf": HISTORY_HEADER + MILK.replace(b"\r\n", b"\r") + BREAD.replace(b"\r\n", b"\n") + b"\r",
+        "open_quote_at_end": HISTORY_HEADER + MILK + b'2026-12-01T10:00:00,1,"abc',
+    }
+    for name, data in seeds.items():
+        write("history", name, data)
+
+
 if __name__ == "__main__":
     assert math.isnan(NAN)
     cp932_seeds()
@@ -209,3 +234,4 @@ if __name__ == "__main__":
     catalogue_seeds()
     linefile_seeds()
     write_seeds()
+    history_seeds()

@@ -10,6 +10,7 @@
 #include "messageboxes.h"
 #include "namelistfile.h"
 #include "palette.h"
+#include "purchasehistory.h"
 #include "ui_form1.h"
 
 #include <QCloseEvent>
@@ -304,7 +305,7 @@ void Form1::fillNameList(bool category)
 
 void Form1::writeEntry()
 {
-    const Result<WriteOutcome> outcome = ::writeEntry(texts(), m_catalogue);
+    const Result<WriteOutcome> outcome = ::writeEntry(texts(), m_catalogue, PurchaseHistory(m_workDir), m_clock.now());
     if (!outcome) {
         // Nothing was stored and no box changes, but the way back must open all the same: with a catalogue that can
         // never be written the user would otherwise be kept on this screen for good.

@@ -1,0 +1,73 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "result.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QTime>
+
+inline constexpr char16_t kPurchaseHistoryFileName[] = u"購入履歴.csv";
+
+// One purchase as the history keeps it: one line of "購入履歴.csv".
+struct Purchase {
+    QDate date; // local time of the write
+    QTime time; // to the second
+    qint32 recordNo = 0;
+    QString category;
+    QString maker;
+    QString productName;
+    QString store;
+    double count = 0;
+    double unitPrice = 0;
+    double amount = 0; // unitPrice × count as written; a spreadsheet may have changed it
+
+    bool operator==(const Purchase&) const = default;
+};
+
+// What a read found: the purchases in file order, and how many lines it had to pass over (lines a person edited
+// into something that is no purchase).
+struct HistoryContents {
+    QList<Purchase> purchases;
+    qsizetype skippedLines = 0;
+};
+
+// The history file "購入履歴.csv" beside the catalogue: CSV as RFC 4180 gives it, UTF-8 with a byte-order mark and
+// CR LF, a header row, one line per purchase. The program only ever appends to it: no line already in the file is
+// rewritten. Every operation opens and closes the file within itself.
+class PurchaseHistory {
+public:
+    explicit PurchaseHistory(const QString& workDir);
+
+    // Where an append started, so that it can be taken back.
+    struct AppendMark {
+        qint64 oldSize = 0;
+        bool created = false;
+    };
+
+    // Appends the purchase's line and syncs it to the disk. A missing or empty file first gets the byte-order mark and
+    // the header; a last line without its CR LF gets one. On failure the file is as it was (removed if this made it).
+    [[nodiscard]] Result<AppendMark> append(const Purchase& purchase) const;
+    // Puts the file back to what it was before the append: cut back to its old size, or removed.
+    [[nodiscard]] Status takeBack(const AppendMark& mark) const;
+
+    // Every purchase the file holds. A missing file is an empty history; lines that are no purchase (missing or extra
+    // columns, text where a number or the date belongs, a broken quote, bytes that are not UTF-8) are skipped and
+    // counted.
+    [[nodiscard]] Result<HistoryContents> read() const;
+
+    const QString& filePath() const { return m_path; }
+
+private:
+    QString m_path;
+};
+
+// The file's bytes read as purchases, as PurchaseHistory::read does.
+[[nodiscard]] HistoryContents parseHistory(const QByteArray& bytes);
+// One purchase as a line of the file, CR LF included.
+[[nodiscard]] QByteArray historyLine(const Purchase& purchase);
+// The byte-order mark, the header row and its CR LF.
+[[nodiscard]] QByteArray historyHeader();
