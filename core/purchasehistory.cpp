@@ -3,6 +3,7 @@
 
 #include "catalogue.h"
 #include "conversions.h"
+#include "fileaccess.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,7 +14,6 @@
 #include <cmath>
 #include <csv.h>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -354,17 +354,6 @@ private:
     HistoryContents m_contents;
 };
 
-bool regularFileOrMissing(const QString& path)
-{
-    const QFileInfo info(path);
-    return !info.exists() || info.isFile();
-}
-
-bool syncToDisk(QFile& file)
-{
-    return ::fdatasync(file.handle()) == 0;
-}
-
 } // namespace
 
 QByteArray historyHeader()
@@ -398,22 +387,20 @@ PurchaseHistory::PurchaseHistory(const QString& workDir)
 
 Result<PurchaseHistory::AppendMark> PurchaseHistory::append(const Purchase& purchase) const
 {
-    // A folder or a device of that name is no history to append to.
-    if (!regularFileOrMissing(m_path))
-        return cannotOpen();
     const bool existed = QFileInfo::exists(m_path);
-    QFile file(m_path);
-    if (!file.open(QIODevice::ReadWrite | QIODevice::Unbuffered))
+    const std::unique_ptr<QFile> file =
+        fileaccess::openRegularFile(m_path, QIODevice::ReadWrite | QIODevice::Unbuffered);
+    if (!file)
         return cannotOpen();
 
-    const qint64 oldSize = file.size();
+    const qint64 oldSize = file->size();
     QByteArray bytes;
     if (oldSize == 0) {
         bytes = historyHeader();
     } else {
         // A last line without its line end would run into the new one.
         char last = 0;
-        if (!file.seek(oldSize - 1) || file.read(&last, 1) != 1)
+        if (!file->seek(oldSize - 1) || file->read(&last, 1) != 1)
             return cannotRead();
         if (last == '\r')
             bytes = "\n";
@@ -422,12 +409,13 @@ Result<PurchaseHistory::AppendMark> PurchaseHistory::append(const Purchase& purc
     }
     bytes += historyLine(purchase);
 
-    if (file.seek(oldSize) && file.write(bytes) == bytes.size() && syncToDisk(file))
+    // On the disk before the write is reported, as the catalogue's record is.
+    if (file->seek(oldSize) && file->write(bytes) == bytes.size() && fileaccess::syncData(*file))
         return AppendMark{oldSize, !existed};
 
-    file.resize(oldSize);
-    syncToDisk(file);
-    file.close();
+    file->resize(oldSize);
+    (void)fileaccess::syncData(*file);
+    file->close();
     if (!existed)
         QFile::remove(m_path);
     return cannotWrite();
@@ -437,24 +425,22 @@ Status PurchaseHistory::takeBack(const AppendMark& mark) const
 {
     if (mark.created)
         return QFile::remove(m_path) ? Status() : cannotTakeBack();
-    QFile file(m_path);
-    if (!file.open(QIODevice::ReadWrite | QIODevice::Unbuffered) || !file.resize(mark.oldSize) || !syncToDisk(file))
+    const std::unique_ptr<QFile> file =
+        fileaccess::openRegularFile(m_path, QIODevice::ReadWrite | QIODevice::Unbuffered);
+    if (!file || !file->resize(mark.oldSize) || !fileaccess::syncData(*file))
         return cannotTakeBack();
     return {};
 }
 
 Result<HistoryContents> PurchaseHistory::read() const
 {
-    const QFileInfo info(m_path);
-    if (!info.exists())
+    if (!QFileInfo::exists(m_path) && !QFileInfo(m_path).isSymLink())
         return HistoryContents{};
-    if (!info.isFile())
+    const std::unique_ptr<QFile> file = fileaccess::openRegularFile(m_path, QIODevice::ReadOnly);
+    if (!file)
         return cannotRead();
-    QFile file(m_path);
-    if (!file.open(QIODevice::ReadOnly))
-        return cannotRead();
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
+    const QByteArray bytes = file->readAll();
+    if (file->error() != QFileDevice::NoError)
         return cannotRead();
     return parseHistory(bytes);
 }
