@@ -14,7 +14,21 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QIcon>
 #include <QLockFile>
+
+namespace {
+
+// The desktop's icon theme first, as for the menu entry; the program's own pictures where the theme has none.
+QIcon programIcon()
+{
+    QIcon own;
+    for (const int size : {16, 32, 48, 64, 128, 256})
+        own.addFile(QStringLiteral(":/icons/%1/io.github.kaimonocho.png").arg(size), QSize(size, size));
+    return QIcon::fromTheme(QStringLiteral("io.github.kaimonocho"), own);
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -31,6 +45,7 @@ int main(int argc, char** argv)
     fonts.join();
     setUpApplication(app);
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.kaimonocho"));
+    QGuiApplication::setWindowIcon(programIcon());
 
     // Every file the program keeps lives in one folder: the working directory unless the command line names another.
     QtMessageBoxes boxes;

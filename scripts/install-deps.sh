@@ -8,7 +8,7 @@ packages=(
     build-essential cmake pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-webengine-dev qt6-translations-l10n libqt6svg6
     qt6-qpa-plugins
-    libicu-dev libfontconfig-dev libbenchmark-dev libcsv-dev qt6-charts-dev
+    libicu-dev libfontconfig-dev libxcb1-dev libbenchmark-dev libcsv-dev qt6-charts-dev
     fonts-ipafont-gothic fonts-noto-cjk
     locales xvfb xauth imagemagick poppler-utils hyperfine
     desktop-file-utils appstream file debootstrap # scripts/package.sh, scripts/install-package-test.sh and their checks

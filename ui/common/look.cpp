@@ -5,14 +5,18 @@
 #include "accessibility.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QFontDatabase>
 #include <QLibraryInfo>
 #include <QScreen>
 #include <QStyleFactory>
 #include <QTranslator>
 #include <QWidget>
-
+#include <array>
+#include <cstdint>
+#include <cstdlib>
 #include <fontconfig/fontconfig.h>
+#include <xcb/xcb.h>
 
 namespace {
 
@@ -23,6 +27,62 @@ QStringList screenFontSubstitutes()
 }
 
 const QString& screenFontFamily();
+
+// The Motif window-manager hints: flags, functions, decorations, input mode, status.
+using MotifHints = std::array<std::uint32_t, 5>;
+constexpr std::uint32_t kHintsFunctions = 1U << 0;
+constexpr std::uint32_t kHintsDecorations = 1U << 1;
+constexpr std::uint32_t kFunctionMove = 1U << 2;
+constexpr std::uint32_t kFunctionMinimise = 1U << 3;
+constexpr std::uint32_t kDecorationBorder = 1U << 1;
+constexpr std::uint32_t kDecorationTitle = 1U << 3;
+constexpr std::uint32_t kDecorationMinimise = 1U << 5;
+
+MotifHints motifHints(TitleBar bar)
+{
+    const bool minimise = bar == TitleBar::Minimise;
+    return {kHintsFunctions | kHintsDecorations, kFunctionMove | (minimise ? kFunctionMinimise : 0U),
+            kDecorationBorder | kDecorationTitle | (minimise ? kDecorationMinimise : 0U), 0U, 0U};
+}
+
+// Qt writes the functions alone for a title bar without buttons, and a window manager then draws all of them. This
+// writes the decorations too, each time the window is about to be mapped, after Qt has written its own.
+class MotifHintsWriter : public QObject {
+public:
+    MotifHintsWriter(TitleBar bar, QWidget* window) : QObject(window), m_hints(motifHints(bar))
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show)
+            write(static_cast<QWidget*>(watched));
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void write(QWidget* window) const
+    {
+        // Only an X11 desktop reads these; elsewhere the window flags are all there is.
+        auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+        if (QGuiApplication::platformName() != u"xcb" || !x11 || !x11->connection() || !window->windowHandle())
+            return;
+        xcb_connection_t* connection = x11->connection();
+        static constexpr char kAtomName[] = "_MOTIF_WM_HINTS";
+        xcb_intern_atom_reply_t* atom =
+            xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, sizeof kAtomName - 1, kAtomName), nullptr);
+        if (!atom)
+            return;
+        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window->winId()), atom->atom,
+                            atom->atom, 32, m_hints.size(), m_hints.data());
+        std::free(atom);
+        xcb_flush(connection);
+    }
+
+    MotifHints m_hints;
+};
 
 } // namespace
 
@@ -111,9 +171,11 @@ QColor textColour(const QWidget* widget)
     return widget->palette().color(widget->foregroundRole());
 }
 
-void removeCloseBox(QWidget* window)
+void removeCloseBox(QWidget* window, TitleBar bar)
 {
+    // Qt's own minimise flag would bring the system menu with it; the hints alone offer the minimise button.
     window->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    new MotifHintsWriter(bar, window);
 }
 
 void centreOnScreen(QWidget* window)

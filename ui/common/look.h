@@ -5,7 +5,6 @@
 #include <QColor>
 #include <QFont>
 #include <QString>
-
 #include <thread>
 
 class QApplication;
@@ -32,7 +31,10 @@ void setBackgroundColour(QWidget* widget, const QColor& colour);
 void setTextColour(QWidget* widget, const QColor& colour);
 [[nodiscard]] QColor textColour(const QWidget* widget);
 
-// A title bar without system menu, minimise, maximise or close button.
-void removeCloseBox(QWidget* window);
+// What the title bar offers besides moving the window.
+enum class TitleBar { MoveOnly, Minimise };
+// A title bar without system menu, maximise or close button; with a minimise button only when asked. The window
+// manager is told which buttons to draw as well as which functions to offer, so it draws no button that does nothing.
+void removeCloseBox(QWidget* window, TitleBar bar = TitleBar::MoveOnly);
 // Moves a top-level window to the centre of its screen.
 void centreOnScreen(QWidget* window);

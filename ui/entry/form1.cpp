@@ -76,7 +76,7 @@ Form1::Form1(Catalogue& catalogue, MessageBoxes& boxes, const Clock& clock, QStr
       m_workDir(std::move(workDir))
 {
     m_ui->setupUi(this);
-    removeCloseBox(this);
+    removeCloseBox(this, TitleBar::Minimise);
     setFixedSize(size());
 
     setFont(screenFont(kScreenPointSize));

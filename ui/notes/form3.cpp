@@ -17,7 +17,7 @@ Form3::Form3(MessageBoxes& boxes, QString workDir, QWidget* parent)
     : QWidget(parent), m_ui(std::make_unique<Ui::Form3>()), m_boxes(boxes), m_workDir(std::move(workDir))
 {
     m_ui->setupUi(this);
-    removeCloseBox(this);
+    removeCloseBox(this, TitleBar::Minimise);
     setFixedSize(size());
 
     setBackgroundColour(this, palette::kDarkGrey);
