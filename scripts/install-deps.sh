@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Installs the Debian 12 packages the build, the program and the tests need.
+# Installs the Debian 12 packages that building and running the program need and, unless --run is given, those the
+# tests, benchmarks, fuzzers and package scripts need as well.
 # Only what is missing is installed; sudo is used when not run as root.
 set -euo pipefail
 
@@ -8,12 +9,17 @@ packages=(
     build-essential cmake pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-webengine-dev qt6-translations-l10n libqt6svg6
     qt6-qpa-plugins
-    libicu-dev libfontconfig-dev libxcb1-dev libbenchmark-dev libcsv-dev qt6-charts-dev
+    libicu-dev libfontconfig-dev libxcb1-dev libcsv-dev qt6-charts-dev
     fonts-ipafont-gothic fonts-noto-cjk
-    locales xvfb xauth imagemagick poppler-utils hyperfine
-    desktop-file-utils appstream file debootstrap # scripts/package.sh, scripts/install-package-test.sh and their checks
-    clang libclang-rt-14-dev llvm # libFuzzer and the sanitizers' symbolizer for scripts/fuzz.sh
 )
+if [ "${1:-}" != --run ]; then
+    packages+=(
+        libbenchmark-dev
+        locales xvfb xauth imagemagick poppler-utils hyperfine
+        desktop-file-utils appstream file debootstrap # scripts/package.sh, scripts/install-package-test.sh and their checks
+        clang libclang-rt-14-dev llvm # libFuzzer and the sanitizers' symbolizer for scripts/fuzz.sh
+    )
+fi
 
 missing=()
 for p in "${packages[@]}"; do
