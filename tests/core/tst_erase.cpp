@@ -10,7 +10,10 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
+#include <csignal>
 #include <memory>
+#include <sys/wait.h>
 
 namespace {
 
@@ -24,6 +27,19 @@ bool setImmutable(const QString& path, bool on)
     chattr.start("chattr", {on ? "+i" : "-i", path});
     return chattr.waitForFinished() && chattr.exitStatus() == QProcess::NormalExit && chattr.exitCode() == 0;
 }
+
+// Answers the question whether to erase for good, and keeps what was asked.
+struct ForGoodAnswers {
+    QList<bool> answers;
+    QStringList asked;
+    EraseQuestion question()
+    {
+        return [this](const QString& text) {
+            asked << text;
+            return answers.isEmpty() ? false : answers.takeFirst();
+        };
+    }
+};
 
 } // namespace
 
@@ -40,7 +56,12 @@ private Q_SLOTS:
     void eraseNameList_cancel_changesNothing();
     void eraseNameList_twice_givesBothMessages_data();
     void eraseNameList_twice_givesBothMessages();
-    void eraseNameList_withoutTrash_deletes();
+    void eraseNameList_noTrashCanBeMade_asksBeforeErasingForGood_data();
+    void eraseNameList_noTrashCanBeMade_asksBeforeErasingForGood();
+    void eraseNameList_noDataFolderYet_makesTheTrash();
+    void eraseNameList_nameTakenInTheTrash_takesTheNext();
+    void eraseNameList_trashTakesNoFile_asksInsteadOfTryingForEver_data();
+    void eraseNameList_trashTakesNoFile_asksInsteadOfTryingForEver();
     void eraseNameList_undeletable_saysSo();
     void eraseNameList_directoryInPlace_countsAsErased();
 
@@ -48,6 +69,8 @@ private Q_SLOTS:
     void eraseAllData_erasesListsAndCatalogueOnly();
     void eraseAllData_nothingThere_isNoFailure();
     void eraseAllData_failingStep_doesNotStopTheNext();
+    void eraseAllData_noTrashCanBeMade_asksOnceForAll_data();
+    void eraseAllData_noTrashCanBeMade_asksOnceForAll();
 
 private:
     QString work() const { return m_work; }
@@ -57,7 +80,8 @@ private:
     // The trash lives in a temporary home, so the tests never fill the real one.
     std::unique_ptr<QTemporaryDir> m_home;
     QString m_work;
-    QString m_immutable;
+    QStringList m_immutable;
+    ForGoodAnswers m_forGood;
 };
 
 void TestErase::initTestCase()
@@ -88,9 +112,10 @@ void TestErase::init()
 
 void TestErase::cleanup()
 {
-    if (!m_immutable.isEmpty())
-        setImmutable(m_immutable, false);
+    for (const QString& path : std::as_const(m_immutable))
+        setImmutable(path, false);
     m_immutable.clear();
+    m_forGood = {};
     qputenv("XDG_DATA_HOME", QFile::encodeName(m_home->filePath("data")));
 }
 
@@ -118,7 +143,7 @@ void TestErase::eraseNameList_cancel_changesNothing()
     QFETCH(bool, stores);
     writeAll();
     const LineFile list = stores ? LineFile::stores(work()) : LineFile::categories(work());
-    QCOMPARE(eraseNameList(list, false), std::nullopt);
+    QCOMPARE(eraseNameList(list, false, m_forGood.question()), std::nullopt);
     QCOMPARE(fileBytes(list.filePath()), stores ? QByteArray("s\r\n") : QByteArray("c\r\n"));
     QCOMPARE(QDir(work()).entryList(QDir::Files).size(), 12);
 }
@@ -136,24 +161,109 @@ void TestErase::eraseNameList_twice_givesBothMessages()
     const LineFile other = stores ? LineFile::categories(work()) : LineFile::stores(work());
     const QByteArray bytes = fileBytes(list.filePath());
 
-    QCOMPARE(eraseNameList(list, true), std::optional<QString>(kErased));
+    QCOMPARE(eraseNameList(list, true, m_forGood.question()), std::optional<QString>(kErased));
     QVERIFY(!QFileInfo::exists(list.filePath()));
     QCOMPARE(fileBytes(trashed(list.fileName())), bytes);
-    QCOMPARE(eraseNameList(list, true), std::optional<QString>(kAlreadyErased));
+    QCOMPARE(eraseNameList(list, true, m_forGood.question()), std::optional<QString>(kAlreadyErased));
     QVERIFY(other.fileExists());
     QCOMPARE(QDir(work()).entryList(QDir::Files).size(), 11);
 }
 
-void TestErase::eraseNameList_withoutTrash_deletes()
+void TestErase::eraseNameList_noTrashCanBeMade_asksBeforeErasingForGood_data()
 {
-    // A file where the trash folder would have to be: there is no trash to move to.
+    QTest::addColumn<bool>("forGood");
+    QTest::newRow("OK erases for good") << true;
+    QTest::newRow("Cancel keeps the file") << false;
+}
+
+void TestErase::eraseNameList_noTrashCanBeMade_asksBeforeErasingForGood()
+{
+    QFETCH(bool, forGood);
+    // A file where the data folder would have to be: no trash can be made there.
     writeFileBytes(m_home->filePath("no-data"), "");
     qputenv("XDG_DATA_HOME", QFile::encodeName(m_home->filePath("no-data")));
     writeAll();
-    QCOMPARE(eraseNameList(LineFile::stores(work()), true), std::optional<QString>(kErased));
-    QVERIFY(!QFileInfo::exists(LineFile::stores(work()).filePath()));
-    QVERIFY(!QFileInfo::exists(trashed(u"店名"_qs)));
+    m_forGood.answers = {forGood};
+    const std::optional<QString> message = eraseNameList(LineFile::stores(work()), true, m_forGood.question());
+    QCOMPARE(m_forGood.asked, QStringList{eraseForGoodQuestion(u"店名"_qs, false)});
+    QCOMPARE(m_forGood.asked.first(),
+             u"ごみ箱に移せないため、ファイル「店名」を完全に消去します。元に戻せません。いいですか？\n"
+             u"（キャンセルを押すと、ファイルは消去せずに残します。）"_qs);
+    QCOMPARE(message, forGood ? std::optional<QString>(kErased) : std::nullopt);
+    QCOMPARE(fileBytes(LineFile::stores(work()).filePath()), forGood ? QByteArray("<missing>") : QByteArray("s\r\n"));
     QVERIFY(!QFileInfo::exists(m_home->filePath("files")));
+}
+
+void TestErase::eraseNameList_noDataFolderYet_makesTheTrash()
+{
+    // A new account: not even ~/.local/share is there yet.
+    const QString dataHome = m_home->filePath("new-account/.local/share");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome));
+    writeAll();
+    QCOMPARE(eraseNameList(LineFile::stores(work()), true, m_forGood.question()), std::optional<QString>(kErased));
+    QCOMPARE(m_forGood.asked, QStringList());
+    QCOMPARE(fileBytes(dataHome + u"/Trash/files/店名"_qs), QByteArray("s\r\n"));
+    const QByteArray info = fileBytes(dataHome + u"/Trash/info/店名.trashinfo"_qs);
+    QVERIFY2(info.startsWith("[Trash Info]\nPath=" + QUrl::toPercentEncoding(work() + u"/店名"_qs, "/") +
+                             "\nDeletionDate="),
+             info.constData());
+    QCOMPARE(QFileInfo(dataHome + "/Trash").permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
+             QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+void TestErase::eraseNameList_nameTakenInTheTrash_takesTheNext()
+{
+    QVERIFY(QDir().mkpath(m_home->filePath("data/Trash/files")));
+    writeFileBytes(trashed(u"店名"_qs), "older");
+    writeAll();
+    QCOMPARE(eraseNameList(LineFile::stores(work()), true, m_forGood.question()), std::optional<QString>(kErased));
+    QCOMPARE(fileBytes(trashed(u"店名"_qs)), QByteArray("older"));
+    QCOMPARE(fileBytes(trashed(u"店名.2"_qs)), QByteArray("s\r\n"));
+    QVERIFY(QFileInfo::exists(m_home->filePath(u"data/Trash/info/店名.2.trashinfo"_qs)));
+}
+
+void TestErase::eraseNameList_trashTakesNoFile_asksInsteadOfTryingForEver_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::newRow("info") << "info";
+    QTest::newRow("files") << "files";
+}
+
+// In a child process, so that an erase that never returns is ended and fails the test.
+void TestErase::eraseNameList_trashTakesNoFile_asksInsteadOfTryingForEver()
+{
+    QFETCH(QString, folder);
+    const QString trash = m_home->filePath("data/Trash");
+    QVERIFY(QDir().mkpath(trash + "/files") && QDir().mkpath(trash + "/info"));
+    if (!setImmutable(trash + "/" + folder, true))
+        QSKIP("chattr +i is not available here");
+    m_immutable << trash + "/" + folder;
+    writeAll();
+
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        const std::optional<QString> message =
+            eraseNameList(LineFile::stores(work()), true, m_forGood.question());
+        const bool kept = !message && m_forGood.asked.size() == 1 && LineFile::stores(work()).fileExists();
+        ::_exit(kept ? 0 : 1);
+    }
+    int status = 0;
+    pid_t ended = 0;
+    for (int i = 0; i < 100 && ended == 0; ++i) {
+        ended = ::waitpid(child, &status, WNOHANG);
+        if (ended == 0)
+            QTest::qSleep(50);
+    }
+    if (ended == 0) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, &status, 0);
+        QFAIL("the erase was still running after five seconds");
+    }
+    QVERIFY(WIFEXITED(status));
+    QCOMPARE(WEXITSTATUS(status), 0);
+    QCOMPARE(fileBytes(LineFile::stores(work()).filePath()), QByteArray("s\r\n"));
+    QCOMPARE(QDir(trash + "/info").entryList(QDir::Files), QStringList());
 }
 
 void TestErase::eraseNameList_undeletable_saysSo()
@@ -162,9 +272,9 @@ void TestErase::eraseNameList_undeletable_saysSo()
     const LineFile list = LineFile::categories(work());
     if (!setImmutable(list.filePath(), true))
         QSKIP("chattr +i is not available here");
-    m_immutable = list.filePath();
+    m_immutable << list.filePath();
     QCOMPARE(
-        eraseNameList(list, true),
+        eraseNameList(list, true, m_forGood.question()),
         std::optional<QString>(u"ファイル「分類」を消去できませんでした。フォルダーへの書き込みが許可されていないか、"
                                u"ファイルが使用中です。"_qs));
     QCOMPARE(fileBytes(list.filePath()), QByteArray("c\r\n"));
@@ -173,14 +283,14 @@ void TestErase::eraseNameList_undeletable_saysSo()
 void TestErase::eraseNameList_directoryInPlace_countsAsErased()
 {
     QVERIFY(QDir(work()).mkdir(u"店名"_qs));
-    QCOMPARE(eraseNameList(LineFile::stores(work()), true), std::optional<QString>(kAlreadyErased));
+    QCOMPARE(eraseNameList(LineFile::stores(work()), true, m_forGood.question()), std::optional<QString>(kAlreadyErased));
     QVERIFY(QFileInfo(LineFile::stores(work()).filePath()).isDir());
 }
 
 void TestErase::eraseAllData_cancel_changesNothing()
 {
     writeAll();
-    eraseAllData(work(), false);
+    eraseAllData(work(), false, m_forGood.question());
     QCOMPARE(QDir(work()).entryList(QDir::Files).size(), 12);
     QVERIFY(!QFileInfo::exists(m_home->filePath("data/Trash/files")) ||
             QDir(m_home->filePath("data/Trash/files")).isEmpty());
@@ -189,7 +299,7 @@ void TestErase::eraseAllData_cancel_changesNothing()
 void TestErase::eraseAllData_erasesListsAndCatalogueOnly()
 {
     writeAll();
-    eraseAllData(work(), true);
+    eraseAllData(work(), true, m_forGood.question());
     QDir folder(work());
     folder.setSorting(QDir::Name);
     QCOMPARE(folder.entryList(QDir::Files), (QStringList{"do.rtf", "getu.rtf", "kaa.rtf", "kin.rtf", "moku.rtf",
@@ -207,7 +317,7 @@ void TestErase::eraseAllData_nothingThere_isNoFailure()
 {
     // A folder in the catalogue's place is no data of the program's and stays.
     QVERIFY(QDir(work()).mkdir("tovel.dt"));
-    eraseAllData(work(), true);
+    eraseAllData(work(), true, m_forGood.question());
     QCOMPARE(QDir(work()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"tovel.dt"});
 }
 
@@ -217,11 +327,28 @@ void TestErase::eraseAllData_failingStep_doesNotStopTheNext()
     const QString categories = LineFile::categories(work()).filePath();
     if (!setImmutable(categories, true))
         QSKIP("chattr +i is not available here");
-    m_immutable = categories;
-    eraseAllData(work(), true);
+    m_immutable << categories;
+    eraseAllData(work(), true, m_forGood.question());
     QCOMPARE(fileBytes(categories), QByteArray("c\r\n"));
     QVERIFY(!QFileInfo::exists(LineFile::stores(work()).filePath()));
     QVERIFY(!QFileInfo::exists(QDir(work()).filePath("tovel.dt")));
+}
+
+void TestErase::eraseAllData_noTrashCanBeMade_asksOnceForAll_data()
+{
+    eraseNameList_noTrashCanBeMade_asksBeforeErasingForGood_data();
+}
+
+void TestErase::eraseAllData_noTrashCanBeMade_asksOnceForAll()
+{
+    QFETCH(bool, forGood);
+    writeFileBytes(m_home->filePath("no-data"), "");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(m_home->filePath("no-data")));
+    writeAll();
+    m_forGood.answers = {forGood};
+    eraseAllData(work(), true, m_forGood.question());
+    QCOMPARE(m_forGood.asked, QStringList{eraseForGoodQuestion(u"分類"_qs, true)});
+    QCOMPARE(QDir(work()).entryList(QDir::Files).size(), forGood ? 8 : 12);
 }
 
 QTEST_GUILESS_MAIN(TestErase)

@@ -449,7 +449,8 @@ void Form2::eraseCategories()
 void Form2::eraseNameList(const LineFile& list, const QString& question)
 {
     const bool confirmed = m_boxes.confirm(question);
-    if (const std::optional<QString> message = ::eraseNameList(list, confirmed))
+    const auto askForGood = [this](const QString& forGood) { return m_boxes.confirm(forGood); };
+    if (const std::optional<QString> message = ::eraseNameList(list, confirmed, askForGood))
         m_boxes.inform(*message);
 }
 
@@ -457,7 +458,7 @@ void Form2::eraseAllData()
 {
     if (!m_boxes.confirm(QString::fromUtf16(kEraseAllQuestion)))
         return;
-    ::eraseAllData(m_workDir, true);
+    ::eraseAllData(m_workDir, true, [this](const QString& forGood) { return m_boxes.confirm(forGood); });
     // Shown again, the screen is activated and rebuilds the page and today's note from what is left on disk.
     hide();
     show();
