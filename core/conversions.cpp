@@ -218,6 +218,15 @@ double leadingNumber(const QString& text)
     return decimalValue(parts);
 }
 
+QString foldNumberText(const QString& text)
+{
+    if (std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; }))
+        return text;
+    QString folded = text.normalized(QString::NormalizationForm_KC);
+    folded.replace(QChar(u'\u2212'), QLatin1Char('-'));
+    return folded;
+}
+
 std::optional<double> strictNumber(const QString& text)
 {
     const QStringView s = withoutSurroundingBlanks(text);

@@ -19,6 +19,10 @@
 // The number the whole text spells (surrounding spaces allowed, "," between digits of the integer part).
 [[nodiscard]] std::optional<double> strictNumber(const QString& text);
 
+// A box's text as the two above read it, when a Japanese input method typed it: full-width digits, signs, decimal
+// point, E and the ideographic space become their ASCII forms (NFKC), and the minus sign − (U+2212) becomes "-".
+[[nodiscard]] QString foldNumberText(const QString& text);
+
 // The nearest integer, halves to the even neighbour; nullopt outside the type's range.
 [[nodiscard]] std::optional<qint16> toInt16(double number);
 [[nodiscard]] std::optional<qint32> toInt32(double number);

@@ -21,6 +21,8 @@ private Q_SLOTS:
     void leadingNumber_readsNumericBeginning();
     void leadingNumber_negativeZero_givesPositiveZero();
 
+    void foldNumberText_givesWhatTheConversionsRead_data();
+    void foldNumberText_givesWhatTheConversionsRead();
     void strictNumber_acceptsWholeNumberText_data();
     void strictNumber_acceptsWholeNumberText();
     void strictNumber_rejectsOtherText_data();
@@ -100,6 +102,33 @@ void tst_conversions::leadingNumber_negativeZero_givesPositiveZero()
     QVERIFY(!std::signbit(leadingNumber(QStringLiteral("-0.0e5"))));
     QVERIFY(!std::signbit(leadingNumber(QStringLiteral("-1e-999"))));
     QVERIFY(!std::signbit(*strictNumber(QStringLiteral("-0"))));
+}
+
+void tst_conversions::foldNumberText_givesWhatTheConversionsRead_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("folded");
+    QTest::addColumn<double>("leading");
+    // What a Japanese input method commits.
+    QTest::newRow("full-width digits") << u"１９８"_qs << "198" << 198.0;
+    QTest::newRow("full-width sign and point") << u"－１２．５"_qs << "-12.5" << -12.5;
+    QTest::newRow("full-width plus") << u"＋７"_qs << "+7" << 7.0;
+    QTest::newRow("minus sign U+2212") << u"−３"_qs << "-3" << -3.0;
+    QTest::newRow("ideographic spaces") << u"\u3000２\u3000"_qs << " 2 " << 2.0;
+    QTest::newRow("exponent and group separator") << u"１，０００Ｅ１"_qs << "1,000E1" << 1.0;
+    QTest::newRow("hexadecimal") << u"＆Ｈ１Ｆ"_qs << "&H1F" << 31.0;
+    QTest::newRow("digits then a word") << u"２個"_qs << u"2個"_qs << 2.0;
+    QTest::newRow("ASCII stays") << " -1.5e2 " << " -1.5e2 " << -150.0;
+    QTest::newRow("empty") << QString() << QString() << 0.0;
+}
+
+void tst_conversions::foldNumberText_givesWhatTheConversionsRead()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, folded);
+    QFETCH(double, leading);
+    QCOMPARE(foldNumberText(typed), folded);
+    QCOMPARE(leadingNumber(foldNumberText(typed)), leading);
 }
 
 void tst_conversions::strictNumber_acceptsWholeNumberText_data()

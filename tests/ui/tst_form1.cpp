@@ -167,11 +167,14 @@ void clickInto(QWidget* screen, const char* name)
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
 }
 
+// As an input method such as mozc sends it: the text first shown underlined while it is composed, then committed.
 void commitText(const QString& text)
 {
-    QInputMethodEvent event;
-    event.setCommitString(text);
-    QApplication::sendEvent(QApplication::focusWidget(), &event);
+    QInputMethodEvent composing(text, {QInputMethodEvent::Attribute(QInputMethodEvent::Cursor, int(text.size()), 1)});
+    QApplication::sendEvent(QApplication::focusWidget(), &composing);
+    QInputMethodEvent commit;
+    commit.setCommitString(text);
+    QApplication::sendEvent(QApplication::focusWidget(), &commit);
 }
 
 void pressKey(Qt::Key key, const QString& text)
@@ -257,6 +260,10 @@ private Q_SLOTS:
     void consumeOnNonNumber_showsMessageAndKeepsState();
     void failedWrite_keepsFileBoxesAndState_data();
     void failedWrite_keepsFileBoxesAndState();
+
+    void fullWidthNumbers_fromInputMethod_bookThePurchase_data();
+    void fullWidthNumbers_fromInputMethod_bookThePurchase();
+    void fullWidthRecordNumber_fromInputMethod_steps();
 
     void yenSign_storedAs5C_showsAsYenAndWritesBackSameBytes();
     void yenSign_typed_writes5C_data();
@@ -861,6 +868,65 @@ void TestForm1::failedWrite_keepsFileBoxesAndState()
     QVERIFY(!s.entry);
     QVERIFY(s.list->isVisible());
     QCOMPARE(s.catalogueFileBytes(), file);
+}
+
+void TestForm1::fullWidthNumbers_fromInputMethod_bookThePurchase_data()
+{
+    QTest::addColumn<QString>("count");
+    QTest::addColumn<QString>("price");
+    QTest::addColumn<QString>("countShown");
+    QTest::addColumn<QString>("priceShown");
+    QTest::newRow("digits") << u"２"_qs << u"１２０"_qs << "2"
+                            << "120";
+    QTest::newRow("sign, decimal point, ideographic spaces") << u"＋２"_qs << u"\u3000１２０．０\u3000"_qs << "+2"
+                                                             << " 120.0 ";
+    QTest::newRow("exponent") << u"２"_qs << u"１．２Ｅ２"_qs << "2"
+                              << "1.2E2";
+}
+
+// Record 3: lowest 95, stock 2, 3 bought for 300; two more at 120 make the average 108 and the stock 4.
+void TestForm1::fullWidthNumbers_fromInputMethod_bookThePurchase()
+{
+    QFETCH(QString, count);
+    QFETCH(QString, price);
+    QFETCH(QString, countShown);
+    QFETCH(QString, priceShown);
+    Screens s;
+    Form1* entry = s.open("3");
+    QVERIFY(entry);
+    clickInto(entry, "Combo3");
+    commitText(count);
+    clickInto(entry, "Text10");
+    commitText(price);
+    // Each box shows the number as it is read.
+    QCOMPARE(combo(entry, "Combo3")->currentText(), countShown);
+    QCOMPARE(edit(entry, "Text10")->text(), priceShown);
+
+    click(entry, "Command6");
+    QCOMPARE(s.boxes.shown, QStringList());
+    const ProductRecord written =
+        ProductRecord::fromBytes(s.catalogueFileBytes().constData() + 2 * ProductRecord::kSize);
+    QCOMPARE(written.totalCount, qint16(5));
+    QCOMPARE(written.stock, qint16(4));
+    QCOMPARE(written.averagePrice, qint16(108));
+    QCOMPARE(written.totalAmount, qint16(540));
+}
+
+void TestForm1::fullWidthRecordNumber_fromInputMethod_steps()
+{
+    Screens s;
+    Form1* entry = s.open("1");
+    QVERIFY(entry);
+    clickInto(entry, "Text1");
+    commitText(u"\u3000３"_qs);
+    QCOMPARE(edit(entry, "Text1")->text(), " 3");
+    click(entry, "Command2"); // ＞
+    QCOMPARE(s.boxes.shown, QStringList());
+    QCOMPARE(edit(entry, "Text1")->text(), "4");
+    QCOMPARE(edit(entry, "Text2")->text(), field("石けん", 50));
+    clickInto(entry, "Text1");
+    commitText(u"−２"_qs); // the minus sign
+    QCOMPARE(edit(entry, "Text1")->text(), "-2");
 }
 
 void TestForm1::yenSign_storedAs5C_showsAsYenAndWritesBackSameBytes()

@@ -9,6 +9,7 @@
 #include "look.h"
 #include "messageboxes.h"
 #include "namelistfile.h"
+#include "numberbox.h"
 #include "palette.h"
 #include "purchasehistory.h"
 #include "ui_form1.h"
@@ -126,12 +127,16 @@ Form1::Form1(Catalogue& catalogue, MessageBoxes& boxes, const Clock& clock, QStr
         label->setBuddy(box);
     m_ui->Text7->setAccessibleName(QStringLiteral("補助日付"));
 
-    // With a Japanese input method on, full-width digits would read as 0; the hint does not restrict the text.
+    // With a Japanese input method on, full-width digits would read as 0; the hint does not restrict the text, and an
+    // input method left on types full width all the same, which the number boxes fold as it comes.
     const Qt::InputMethodHints numberHints = Qt::ImhPreferLatin | Qt::ImhPreferNumbers;
     for (QWidget* box :
          std::initializer_list<QWidget*>{m_ui->Text1, m_ui->Text4, m_ui->Text5, m_ui->Text6, m_ui->Text9, m_ui->Text10,
                                          m_ui->Text11, m_ui->Combo3, m_ui->Combo3->lineEdit()})
         box->setInputMethodHints(numberHints);
+    for (QLineEdit* box : {m_ui->Text1, m_ui->Text4, m_ui->Text5, m_ui->Text6, m_ui->Text9, m_ui->Text10, m_ui->Text11,
+                           m_ui->Combo3->lineEdit()})
+        makeNumberBox(box);
 
     // The record takes the text exactly as it stands in the box: no completion may add to what was typed.
     for (QComboBox* box : {m_ui->Combo1, m_ui->Combo2, m_ui->Combo3})
