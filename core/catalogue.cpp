@@ -115,6 +115,22 @@ void Catalogue::closeCatalogue()
     m_readAheadAt = -1;
 }
 
+Result<QByteArray> Catalogue::readAllRecords() const
+{
+    QFile file(filePath());
+    if (!file.exists())
+        return QByteArray();
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return Result<QByteArray>::failure(cannotOpenMessage());
+    const qint64 length = file.size();
+    if (length >= kMaxLength)
+        return Result<QByteArray>::failure(tooLongMessage());
+    QByteArray bytes(length / ProductRecord::kSize * ProductRecord::kSize, Qt::Uninitialized);
+    if (file.read(bytes.data(), bytes.size()) != bytes.size())
+        return Result<QByteArray>::failure(cannotReadMessage());
+    return bytes;
+}
+
 Status Catalogue::readRecord(qint32 recordNo)
 {
     if (!isOpen())

@@ -40,6 +40,10 @@ public:
     void closeCatalogue();
     bool isOpen() const;
 
+    // The bytes of all whole records in one read, for a search: the file is opened for reading only and closed again,
+    // so a search neither creates nor changes it. A missing file holds no records. Buffer and count stay as they are.
+    [[nodiscard]] Result<QByteArray> readAllRecords() const;
+
     // Assigns a text field left-justified: cut to, or filled with spaces up to, the field's width in characters.
     void setFixedText(TextField field, const QString& text);
 

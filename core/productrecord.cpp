@@ -50,6 +50,11 @@ QByteArray ProductRecord::toBytes() const
     return bytes;
 }
 
+QString ProductRecord::textFromBytes(const char* bytes, Field field)
+{
+    return getText(bytes, field);
+}
+
 ProductRecord ProductRecord::fromBytes(const char* bytes)
 {
     ProductRecord record;

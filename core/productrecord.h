@@ -61,6 +61,8 @@ struct ProductRecord {
     [[nodiscard]] QByteArray toBytes() const;
     // Reads 140 bytes; a text field is decoded up to its first zero byte, trailing spaces kept.
     [[nodiscard]] static ProductRecord fromBytes(const char* bytes);
+    // One text field of 140 bytes, decoded as fromBytes decodes it.
+    [[nodiscard]] static QString textFromBytes(const char* bytes, Field field);
 
     bool operator==(const ProductRecord&) const = default;
 };

@@ -1,0 +1,182 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "productsearch.h"
+#include "testfiles.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+ProductRecord product(const QString& name, const QString& maker = QString(), const QString& category = QString())
+{
+    ProductRecord r;
+    r.productName = name;
+    r.maker = maker;
+    r.category = category;
+    r.averagePrice = 100;
+    r.stock = 3;
+    return r;
+}
+
+using Numbers = std::vector<qint32>;
+
+} // namespace
+
+class TestProductSearch : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void fold_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("folded");
+        QTest::newRow("half-width katakana") << u"ﾊﾟﾝ"_qs << u"パン"_qs;
+        QTest::newRow("full-width letters") << u"ＡＢＣ"_qs << u"abc"_qs;
+        QTest::newRow("full-width digits and space") << u"牛乳　１０００ｍｌ"_qs << u"牛乳 1000ml"_qs;
+        QTest::newRow("upper case") << u"Lion"_qs << u"lion"_qs;
+        QTest::newRow("hiragana") << u"ぱん"_qs << u"パン"_qs;
+        QTest::newRow("small and last hiragana") << u"ぁゔゖ"_qs << u"ァヴヶ"_qs;
+        QTest::newRow("iteration marks") << u"ゝゞ"_qs << u"ヽヾ"_qs;
+        QTest::newRow("katakana stays") << u"ヨーグルト"_qs << u"ヨーグルト"_qs;
+        QTest::newRow("byte 5C") << u"\\100"_qs << u"¥100"_qs;
+        QTest::newRow("yen sign") << u"¥100"_qs << u"¥100"_qs;
+        QTest::newRow("full-width yen sign") << u"￥100"_qs << u"¥100"_qs;
+        QTest::newRow("full-width backslash") << u"＼100"_qs << u"¥100"_qs;
+        QTest::newRow("a sign that grows") << u"㌀"_qs << u"アパート"_qs;
+        QTest::newRow("empty") << QString() << QString();
+        QTest::newRow("longer than any field") << QString(60, u'Ａ') + u"ぱ"_qs << QString(60, u'a') + u"パ"_qs;
+    }
+    void fold()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, folded);
+        QCOMPARE(foldForSearch(text), folded);
+    }
+
+    void find_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<Numbers>("matches");
+        QTest::newRow("name, half-width typed") << u"ﾊﾟﾝ"_qs << Numbers{1, 4};
+        QTest::newRow("name, hiragana typed") << u"ぱん"_qs << Numbers{1, 4};
+        QTest::newRow("maker, any case") << u"LION"_qs << Numbers{2};
+        QTest::newRow("category") << u"日用品"_qs << Numbers{2, 3};
+        QTest::newRow("yen sign typed finds 5C") << u"¥98"_qs << Numbers{3};
+        QTest::newRow("filling spaces are no text") << u"パン粉 "_qs << Numbers{};
+        QTest::newRow("blank name never matches") << u"森永"_qs << Numbers{};
+        QTest::newRow("longer than any field") << QString(51, u'パ') << Numbers{};
+        QTest::newRow("empty") << QString() << Numbers{};
+        QTest::newRow("no match") << u"醤油"_qs << Numbers{};
+    }
+    void find()
+    {
+        QFETCH(QString, text);
+        QFETCH(Numbers, matches);
+        QTemporaryDir dir;
+        writeCatalogue(dir.path(), {product(u"食パン 6枚切り"_qs), product(u"歯みがき"_qs, u"Lion"_qs, u"日用品"_qs),
+                                    product(u"洗剤\\98"_qs, QString(), u"日用品雑貨"_qs), product(u"パン粉"_qs),
+                                    product(u"  "_qs, u"森永乳業"_qs, u"乳製品"_qs)});
+        // Bytes after the last whole record are no record.
+        QFile file(cataloguePath(dir.path()));
+        QVERIFY(file.open(QIODevice::Append));
+        file.write(product(u"パン"_qs).toBytes().left(100));
+        file.close();
+
+        Catalogue catalogue(dir.path());
+        ProductSearch search;
+        const Result<Numbers> found = search.find(catalogue, text);
+        QVERIFY2(found.ok(), qPrintable(found.message()));
+        QCOMPARE(*found, matches);
+    }
+
+    void find_foldsAgainOnlyWhatChanged()
+    {
+        QTemporaryDir dir;
+        writeCatalogue(dir.path(), {product(u"牛乳"_qs), product(u"食パン"_qs), product(u"卵"_qs)});
+        Catalogue catalogue(dir.path());
+        ProductSearch search;
+        QCOMPARE(*search.find(catalogue, u"ぱん"_qs), Numbers{2});
+
+        // Record 2 rewritten in place and a fourth appended, as the entry screen does between two searches.
+        writeCatalogue(dir.path(),
+                       {product(u"牛乳"_qs), product(u"バター"_qs), product(u"卵"_qs), product(u"ロールパン"_qs)});
+        QCOMPARE(*search.find(catalogue, u"ぱん"_qs), Numbers{4});
+        QCOMPARE(*search.find(catalogue, u"ばたー"_qs), Numbers{2});
+
+        // The catalogue erased: nothing is left to find.
+        QVERIFY(QFile::remove(cataloguePath(dir.path())));
+        QCOMPARE(*search.find(catalogue, u"牛乳"_qs), Numbers{});
+    }
+
+    void find_missingCatalogue_isNotCreated()
+    {
+        QTemporaryDir dir;
+        Catalogue catalogue(dir.path());
+        ProductSearch search;
+        QCOMPARE(*search.find(catalogue, u"牛乳"_qs), Numbers{});
+        QVERIFY(!QFile::exists(cataloguePath(dir.path())));
+    }
+
+    void find_unreadableCatalogue_givesTheCatalogueMessage()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir(QString::fromUtf16(kCatalogueFileName)));
+        Catalogue catalogue(dir.path());
+        const Status opened = catalogue.openCatalogue();
+        QVERIFY(!opened);
+        ProductSearch search;
+        const Result<Numbers> found = search.find(catalogue, u"牛乳"_qs);
+        QVERIFY(!found);
+        QCOMPARE(found.message(), opened.message());
+    }
+
+    void stepMatch_data()
+    {
+        QTest::addColumn<qint32>("from");
+        QTest::addColumn<bool>("included");
+        QTest::addColumn<bool>("backward");
+        QTest::addColumn<qsizetype>("index");
+        // Matches at 3, 12, 25.
+        QTest::newRow("forward from a match, included") << 12 << true << false << qsizetype(1);
+        QTest::newRow("forward after a match") << 12 << false << false << qsizetype(2);
+        QTest::newRow("forward from between") << 13 << true << false << qsizetype(2);
+        QTest::newRow("forward round the end") << 25 << false << false << qsizetype(0);
+        QTest::newRow("forward from beyond the last") << 31 << true << false << qsizetype(0);
+        QTest::newRow("backward from a match, included") << 12 << true << true << qsizetype(1);
+        QTest::newRow("backward before a match") << 12 << false << true << qsizetype(0);
+        QTest::newRow("backward from between") << 21 << true << true << qsizetype(1);
+        QTest::newRow("backward round the start") << 3 << false << true << qsizetype(2);
+        QTest::newRow("backward from the first page") << 1 << true << true << qsizetype(2);
+    }
+    void stepMatch()
+    {
+        QFETCH(qint32, from);
+        QFETCH(bool, included);
+        QFETCH(bool, backward);
+        QFETCH(qsizetype, index);
+        QCOMPARE(::stepMatch(Numbers{3, 12, 25}, from, included, backward), std::optional<qsizetype>(index));
+    }
+
+    void stepMatch_noMatches() { QCOMPARE(::stepMatch(Numbers{}, 1, true, false), std::nullopt); }
+
+    void pageFirstFor_data()
+    {
+        QTest::addColumn<qint32>("recordNo");
+        QTest::addColumn<qint32>("first");
+        QTest::newRow("1") << 1 << 1;
+        QTest::newRow("10") << 10 << 1;
+        QTest::newRow("11") << 11 << 11;
+        QTest::newRow("20") << 20 << 11;
+        QTest::newRow("last possible") << 32767 << 32761;
+    }
+    void pageFirstFor()
+    {
+        QFETCH(qint32, recordNo);
+        QFETCH(qint32, first);
+        QCOMPARE(::pageFirstFor(recordNo), first);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestProductSearch)
+#include "tst_productsearch.moc"
