@@ -5,6 +5,7 @@
 #include "catalogue.h"
 #include "clickablelabel.h"
 #include "clock.h"
+#include "conversions.h"
 #include "erase.h"
 #include "filledcircle.h"
 #include "japanesedate.h"
@@ -13,13 +14,19 @@
 #include "pagemodel.h"
 #include "palette.h"
 #include "printer.h"
+#include "productsearch.h"
 #include "shoppinglist.h"
 #include "ui_form2.h"
 #include "weekdaynotes.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QFrame>
+#include <QKeyEvent>
 #include <QListWidget>
+#include <QShortcut>
 #include <QTimer>
 
 namespace {
@@ -52,6 +59,10 @@ const ControlLook kLooks[] = {
     {"Command9", 9, false, kLightCyan, kNone},  {"Command10", 9, false, kLightGreen, kNone},
     {"Command6", 9, false, kRed, kNone},        {"Label36", 9, false, kNone, kNone},
 };
+
+// The found row's name: a frame of its own colour, since pink marks an added row.
+const QString kFoundFrameStyle = QStringLiteral("QFrame { border: 2px solid #0000FF; background: transparent; }");
+const QString kFoundDescription = QStringLiteral("検索で見つかった商品。");
 
 const QString kLabel32Help = QStringLiteral("商品名をクリックすればダイレクトでその商品のデータに移動できます");
 const QString kLabel33Help = QStringLiteral("商品の残り数をクリックすると買い物リスト項目に追加されます");
@@ -122,6 +133,7 @@ Form2::Form2(Catalogue& catalogue, MessageBoxes& boxes, const Clock& clock, Prin
     // No single line can be taken out of the list: it only grows until it is cleared.
     m_ui->Command8->hide();
 
+    setUpFind();
     loadListScreen();
 }
 
@@ -320,6 +332,7 @@ void Form2::pageForward()
 
 void Form2::turnPage(const QString& firstText)
 {
+    clearFoundFrame();
     m_rows[0].recordNo->setText(firstText);
     const bool loaded = loadPageRows(true);
     clearAddedMarks();
@@ -471,6 +484,162 @@ void Form2::exitProgram()
     (void)LineFile::shoppingList(m_workDir).removeFile();
     m_exiting = true;
     QCoreApplication::exit(0);
+}
+
+void Form2::setUpFind()
+{
+    m_search = std::make_unique<ProductSearch>();
+    QLineEdit* box = m_ui->findBox;
+    applyLook(box, 9, false, kWhite, kBlack);
+    applyLook(m_ui->findCount, 9, false, kDarkGrey, kWhite);
+    box->setToolTip(QStringLiteral("商品名・メーカー・分類に含まれる文字で商品を探します。"
+                                   "Enterで次、Shift+Enterで前の商品のページを表示します。"
+                                   "Ctrl+Fでここに入り、Escで消去して戻ります"));
+    box->setAccessibleName(QStringLiteral("商品検索"));
+    box->installEventFilter(this);
+    connect(box, &QLineEdit::textChanged, this, &Form2::findTyped);
+
+    m_foundFrame = new QFrame(this);
+    m_foundFrame->setStyleSheet(kFoundFrameStyle);
+    m_foundFrame->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_foundFrame->hide();
+
+    auto* find = new QShortcut(QKeySequence::Find, this);
+    connect(find, &QShortcut::activated, this, [this] {
+        m_ui->findBox->setFocus(Qt::ShortcutFocusReason);
+        m_ui->findBox->selectAll();
+    });
+    // Escape gives the focus back to where it came from.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+        if (now == m_ui->findBox && old && old != now && isAncestorOf(old))
+            m_focusBeforeFind = old;
+    });
+}
+
+bool Form2::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_ui->findBox && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Escape) {
+            endFind();
+            return true;
+        }
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            findStep(key->modifiers().testFlag(Qt::ShiftModifier));
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// Counting only: no message while typing, so an unreadable catalogue leaves the count empty until Enter reports it.
+void Form2::findTyped(const QString& text)
+{
+    m_lastFound = 0;
+    if (text.isEmpty()) {
+        showFindCount(QString(), false);
+        clearFoundFrame();
+        return;
+    }
+    const Result<std::vector<qint32>> found = m_search->find(m_catalogue, text);
+    if (!found)
+        showFindCount(QString(), false);
+    else
+        showFindCount(matchCountText(qsizetype(found->size())), found->empty());
+}
+
+void Form2::findStep(bool backward)
+{
+    const QString text = m_ui->findBox->text();
+    if (text.isEmpty())
+        return;
+    const Result<std::vector<qint32>> found = m_search->find(m_catalogue, text);
+    if (!found) {
+        showFindCount(QString(), false);
+        m_boxes.inform(found.message());
+        return;
+    }
+
+    // The first Enter after a change starts at the shown page's first record, each later one at the last found.
+    const qint32 shownFirst = toInt32(leadingNumber(m_rows[0].recordNo->text())).value_or(1);
+    const bool fresh = m_lastFound == 0;
+    const std::optional<qsizetype> index = stepMatch(*found, fresh ? shownFirst : m_lastFound, fresh, backward);
+    if (!index) {
+        showFindCount(matchCountText(0), true);
+        return;
+    }
+    const qint32 recordNo = (*found)[size_t(*index)];
+    m_lastFound = recordNo;
+    // Shown as ">>" shows a page, so the found page is simply the current one from now on.
+    const qint32 first = pageFirstFor(recordNo);
+    if (first != shownFirst)
+        turnPage(numberText(first));
+    showFoundFrame(recordNo - first);
+    showFindCount(matchPositionText(qsizetype(found->size()), *index), false);
+}
+
+void Form2::endFind()
+{
+    m_ui->findBox->clear();
+    if (m_focusBeforeFind && m_focusBeforeFind->isVisible() && m_focusBeforeFind->isEnabled())
+        m_focusBeforeFind->setFocus(Qt::OtherFocusReason);
+    else
+        m_ui->findBox->clearFocus();
+}
+
+void Form2::showFindCount(const QString& text, bool noMatch)
+{
+    setBackgroundColour(m_ui->findBox, noMatch ? kPink : kWhite);
+    QLabel* count = m_ui->findCount;
+    if (count->accessibleName() == text || (text.isEmpty() && count->text().isEmpty()))
+        return;
+
+    // The count sits in a narrow space: a long one takes a smaller size, or two lines.
+    const auto fits = [count](const QString& shown) {
+        return count->fontMetrics().horizontalAdvance(shown) <= count->contentsRect().width();
+    };
+    QString shown = text;
+    for (double size : {9.0, 8.0, 7.0}) {
+        count->setFont(screenFont(size));
+        if (fits(shown))
+            break;
+    }
+    if (!fits(shown)) {
+        count->setFont(screenFont(7.5));
+        shown.replace(u"中"_qs, u"中\n"_qs);
+    }
+    count->setText(shown);
+
+    // Screen readers hear the new count from the box they are typing in.
+    count->setAccessibleName(text);
+    QAccessibleEvent countChanged(count, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&countChanged);
+    m_ui->findBox->setAccessibleDescription(text);
+    QAccessibleEvent boxChanged(m_ui->findBox, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&boxChanged);
+}
+
+void Form2::showFoundFrame(int row)
+{
+    clearFoundFrame();
+    QLabel* name = m_rows[size_t(row)].name;
+    m_foundFrame->setGeometry(name->geometry().adjusted(-2, -2, 2, 2));
+    m_foundFrame->raise();
+    m_foundFrame->show();
+    name->setAccessibleDescription(kFoundDescription + name->accessibleDescription());
+    m_foundRow = row;
+}
+
+void Form2::clearFoundFrame()
+{
+    if (m_foundRow < 0)
+        return;
+    QLabel* name = m_rows[size_t(m_foundRow)].name;
+    QString description = name->accessibleDescription();
+    if (description.startsWith(kFoundDescription))
+        name->setAccessibleDescription(description.mid(kFoundDescription.size()));
+    m_foundFrame->hide();
+    m_foundRow = -1;
 }
 
 bool Form2::event(QEvent* event)

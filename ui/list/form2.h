@@ -5,6 +5,7 @@
 #include "result.h"
 #include "textfile.h"
 
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -17,6 +18,8 @@ class FilledCircle;
 class LineFile;
 class MessageBoxes;
 class Printer;
+class ProductSearch;
+class QFrame;
 class QLabel;
 class QLineEdit;
 class QTimer;
@@ -71,6 +74,7 @@ Q_SIGNALS:
 
 protected:
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -91,6 +95,15 @@ private:
     void eraseNameList(const LineFile& list, const QString& question);
     void showRow(int row, const PageRow& texts, bool withAverage);
     void setUpLook();
+
+    // The find box beside "<<": counts while typing, Enter and Shift+Enter show the next and the previous match.
+    void setUpFind();
+    void findTyped(const QString& text);
+    void findStep(bool backward);
+    void endFind();
+    void showFindCount(const QString& text, bool noMatch);
+    void showFoundFrame(int row);
+    void clearFoundFrame();
 
     // The controls of one row of the page, in the order they stand.
     struct RowControls {
@@ -118,4 +131,10 @@ private:
     // Set while the first page is filled before the first show: its failures are reported by the activation.
     bool m_quiet = false;
     std::array<RowControls, 10> m_rows{};
+
+    std::unique_ptr<ProductSearch> m_search;
+    QFrame* m_foundFrame = nullptr;
+    int m_foundRow = -1;
+    qint32 m_lastFound = 0; // 0 while the text has changed since the last Enter
+    QPointer<QWidget> m_focusBeforeFind;
 };
