@@ -62,6 +62,7 @@ const ControlLook kLooks[] = {
 
 // The found row's name: a frame of its own colour, since pink marks an added row.
 const QString kFoundFrameStyle = QStringLiteral("QFrame { border: 2px solid #0000FF; background: transparent; }");
+const QString kFindCountName = QStringLiteral("検索件数");
 const QString kFoundDescription = QStringLiteral("検索で見つかった商品。");
 
 const QString kLabel32Help = QStringLiteral("商品名をクリックすればダイレクトでその商品のデータに移動できます");
@@ -496,6 +497,7 @@ void Form2::setUpFind()
                                    "Enterで次、Shift+Enterで前の商品のページを表示します。"
                                    "Ctrl+Fでここに入り、Escで消去して戻ります"));
     box->setAccessibleName(QStringLiteral("商品検索"));
+    m_ui->findCount->setAccessibleName(kFindCountName);
     box->installEventFilter(this);
     connect(box, &QLineEdit::textChanged, this, &Form2::findTyped);
 
@@ -591,7 +593,7 @@ void Form2::showFindCount(const QString& text, bool noMatch)
 {
     setBackgroundColour(m_ui->findBox, noMatch ? kPink : kWhite);
     QLabel* count = m_ui->findCount;
-    if (count->accessibleName() == text || (text.isEmpty() && count->text().isEmpty()))
+    if (QString(count->text()).remove(u'\n') == text)
         return;
 
     // The count sits in a narrow space: a long one takes a smaller size, or two lines.
@@ -611,7 +613,7 @@ void Form2::showFindCount(const QString& text, bool noMatch)
     count->setText(shown);
 
     // Screen readers hear the new count from the box they are typing in.
-    count->setAccessibleName(text);
+    count->setAccessibleName(text.isEmpty() ? kFindCountName : text);
     QAccessibleEvent countChanged(count, QAccessible::NameChanged);
     QAccessible::updateAccessibility(&countChanged);
     m_ui->findBox->setAccessibleDescription(text);
