@@ -138,7 +138,11 @@ Form2::Form2(Catalogue& catalogue, MessageBoxes& boxes, const Clock& clock, Prin
     loadListScreen();
 }
 
-Form2::~Form2() = default;
+Form2::~Form2()
+{
+    // Focus moves while the window is being destroyed, after the controls the watch reads are gone.
+    disconnect(m_focusWatch);
+}
 
 void Form2::setUpLook()
 {
@@ -512,7 +516,7 @@ void Form2::setUpFind()
         m_ui->findBox->selectAll();
     });
     // Escape gives the focus back to where it came from.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+    m_focusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
         if (now == m_ui->findBox && old && old != now && isAncestorOf(old))
             m_focusBeforeFind = old;
     });

@@ -137,4 +137,5 @@ private:
     int m_foundRow = -1;
     qint32 m_lastFound = 0; // 0 while the text has changed since the last Enter
     QPointer<QWidget> m_focusBeforeFind;
+    QMetaObject::Connection m_focusWatch;
 };
