@@ -291,6 +291,8 @@ void tst_cp932::lostCharacters_namesWhatEncodeWritesAsQuestionMarks_data()
     QTest::newRow("lone half after its pair") << u"\U0001F600"_qs + high << QStringList{u"\U0001F600"_qs, high};
     QTest::newRow("two lone halves apart") << high + "x" + low << QStringList{high, low};
     QTest::newRow("zero character is not counted") << QString(QChar(0)) + "a" << QStringList();
+    // A zero character is left out before anything is written, so the halves around it are written as one pair.
+    QTest::newRow("halves around a zero character") << high + QChar(0) + low << QStringList{high + low};
     // Stored as Windows stores ～ － ∥ ￠ ￡ ￢ ￥: kept, though they read back in those forms.
     QTest::newRow("wave dash of a sale's hours") << u"10時〜12時 タイムセール"_qs << QStringList();
     QTest::newRow("minus, double bar, cent, pound, not, yen") << u"−‖¢£¬¥"_qs << QStringList();

@@ -58,7 +58,10 @@ void checkLost(const QString& text)
 {
     const QStringList lostOnes = cp932::lostCharacters(text);
     FUZZ_CHECK(cp932::canEncode(text) == lostOnes.isEmpty());
-    const QStringList all = characters(text);
+    // The encoder leaves zero characters out first, so halves of a pair around one meet as one character.
+    QString withoutZeros = text;
+    withoutZeros.remove(QChar(u'\0'));
+    const QStringList all = characters(withoutZeros);
     QString kept;
     qsizetype next = 0; // the first occurrences of the lost ones come in their order
     QStringList seen;
