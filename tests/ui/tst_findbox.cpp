@@ -260,10 +260,20 @@ private Q_SLOTS:
         QCOMPARE(screen.count(), QString());
     }
 
+    void focusKeys_ctrlFEntersEscapeEmptiesAndGivesBack_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::newRow("a button") << "Command2";
+        QTest::newRow("a record-number box") << "Text5";
+        QTest::newRow("a row's name") << "Label3";
+        QTest::newRow("the shopping list") << "List1";
+        QTest::newRow("today's note") << "List2";
+    }
     void focusKeys_ctrlFEntersEscapeEmptiesAndGivesBack()
     {
+        QFETCH(QString, from);
         Screen screen;
-        auto* forward = screen.get<QPushButton>(QStringLiteral("Command2"));
+        QWidget* forward = screen.get(from);
         forward->setFocus(Qt::TabFocusReason);
         QCOMPARE(QApplication::focusWidget(), forward);
 
@@ -285,6 +295,21 @@ private Q_SLOTS:
         screen.key(Qt::Key_F, Qt::ControlModifier);
         screen.type(u"ぱん"_qs);
         QCOMPARE(screen.box()->text(), u"ぱん"_qs);
+    }
+
+    // A screen reader hears the description of the box it is typing in when that changes.
+    void countChange_isTheBoxDescription()
+    {
+        Screen screen;
+        QLineEdit* box = screen.box();
+        screen.find(u"ぱん"_qs);
+        QCOMPARE(box->accessibleDescription(), u"3件"_qs);
+        screen.key(Qt::Key_Return);
+        QCOMPARE(box->accessibleDescription(), u"3件中1件目"_qs);
+        QCOMPARE(screen.get(QStringLiteral("findCount"))->accessibleName(), u"3件中1件目"_qs);
+        screen.key(Qt::Key_Escape);
+        QCOMPARE(box->accessibleDescription(), QString());
+        QVERIFY(!screen.get(QStringLiteral("findCount"))->accessibleName().isEmpty());
     }
 
     void longCount_fitsItsSpace()
