@@ -120,6 +120,26 @@ private Q_SLOTS:
         QVERIFY(!screen.box()->geometry().intersects(screen.get(QStringLiteral("Command1"))->geometry()));
     }
 
+    void tab_reachesTheBoxAfterTheRowsAndLeavesItForPageBack()
+    {
+        Screen screen;
+        QStringList chain;
+        QWidget* first = screen.get(QStringLiteral("Text1"));
+        for (QWidget* w = first; chain.isEmpty() || w != first; w = w->nextInFocusChain()) {
+            if (w->focusPolicy() & Qt::TabFocus)
+                chain << w->objectName();
+        }
+        QVERIFY(chain.contains(u"Label10"_qs) && chain.contains(u"Label30"_qs) && chain.contains(u"Text10"_qs));
+        const qsizetype box = chain.indexOf(u"findBox"_qs);
+        QVERIFY(box > chain.indexOf(u"Label10"_qs));
+        QVERIFY(box > chain.indexOf(u"Label30"_qs));
+        QVERIFY(box > chain.indexOf(u"Text10"_qs));
+
+        screen.box()->setFocus(Qt::TabFocusReason);
+        screen.key(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), screen.get(QStringLiteral("Command1")));
+    }
+
     void typing_countsAndKeepsThePage()
     {
         Screen screen;
