@@ -42,6 +42,10 @@ void prepareBrowserEngine()
     // start-up more than the list screen does; the engine, loaded later, creates the shared context it needs itself.
     // The engine's report of its graphics set-up is not for the user.
     QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.debug=false\nqt.webenginecontext.info=false"));
+    // On Linux the engine keeps a page's content from screen readers unless this is set: the view was an object
+    // without content to Orca.
+    if (!qEnvironmentVariableIsSet("QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY"))
+        qputenv("QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY", "1");
     static bool told = false;
     if (geteuid() == 0 && !told) {
         told = true;
@@ -75,6 +79,10 @@ QWidget* BrowserHost::openBrowserWindow(const QString& startingAddress, SaveFile
     QWidget* window = browsers->createBrowserWindow(startingAddress, m_boxes, dialog);
     m_windows << window;
     window->show();
+    // The new window takes the keyboard, as a window opened by the user does; a tool window is not activated by
+    // being shown.
+    window->raise();
+    window->activateWindow();
     return window;
 }
 

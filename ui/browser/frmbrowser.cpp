@@ -2,6 +2,7 @@
 
 #include "frmbrowser.h"
 
+#include "announce.h"
 #include "twips.h"
 #include "webengine.h"
 
@@ -10,8 +11,10 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QShortcut>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 
 namespace {
 
@@ -23,16 +26,19 @@ struct ToolbarButton {
     const char16_t* tip;
     const char* themeIcon;
     const char* ownIcon;
+    // The key other browsers give the same command, and how a screen reader says it.
+    QKeyCombination shortcut;
+    const char16_t* spokenShortcut;
 };
 
 // Left to right. The desktop's icon theme first; the program's own drawings where the theme has none.
 constexpr ToolbarButton kToolbarButtons[] = {
-    {"Back", u"戻る", "go-previous", ":/browser/icons/back.svg"},
-    {"Forward", u"進む", "go-next", ":/browser/icons/forward.svg"},
-    {"Stop", u"中止", "process-stop", ":/browser/icons/stop.svg"},
-    {"Refresh", u"再表示", "view-refresh", ":/browser/icons/refresh.svg"},
-    {"Home", u"ﾎｰﾑ", "go-home", ":/browser/icons/home.svg"},
-    {"Search", u"検索", "edit-find", ":/browser/icons/search.svg"},
+    {"Back", u"戻る", "go-previous", ":/browser/icons/back.svg", Qt::ALT | Qt::Key_Left, u"Alt+左矢印"},
+    {"Forward", u"進む", "go-next", ":/browser/icons/forward.svg", Qt::ALT | Qt::Key_Right, u"Alt+右矢印"},
+    {"Stop", u"中止", "process-stop", ":/browser/icons/stop.svg", QKeyCombination(Qt::Key_Escape), u"Escape"},
+    {"Refresh", u"再表示", "view-refresh", ":/browser/icons/refresh.svg", QKeyCombination(Qt::Key_F5), u"F5"},
+    {"Home", u"ﾎｰﾑ", "go-home", ":/browser/icons/home.svg", Qt::ALT | Qt::Key_Home, u"Alt+Home"},
+    {"Search", u"検索", "edit-find", ":/browser/icons/search.svg", QKeyCombination(), nullptr},
 };
 
 const QRect kClientArea = twipsRect(3060, 3450, 6540, 5025);
@@ -68,6 +74,20 @@ frmBrowser::frmBrowser(std::unique_ptr<WebEngine> engine, QWidget* parent)
         action->setObjectName(key);
         action->setData(key);
         action->setToolTip(QString::fromUtf16(button.tip));
+        // On the Tab path like every other control, and named with its key.
+        QWidget* toolButton = m_toolBar->widgetForAction(action);
+        toolButton->setObjectName(key + QStringLiteral("Button"));
+        toolButton->setFocusPolicy(Qt::TabFocus);
+        if (!button.spokenShortcut)
+            continue;
+        toolButton->setAccessibleDescription(QString::fromUtf16(button.spokenShortcut));
+        // Pressed from wherever the focus is, the key says which command it ran.
+        auto* shortcut = new QShortcut(QKeySequence(button.shortcut), this);
+        shortcut->setObjectName(key + QStringLiteral("Key"));
+        connect(shortcut, &QShortcut::activated, this, [this, key, tip = QString::fromUtf16(button.tip)] {
+            announce(tip);
+            toolbarClick(key);
+        });
     }
     connect(m_toolBar, &QToolBar::actionTriggered, this,
             [this](QAction* action) { toolbarClick(action->data().toString()); });
@@ -145,6 +165,8 @@ void frmBrowser::loadBrowserWindow()
 {
     m_toolBar->update();
     layOutControls();
+    // The window opens where the user can type an address at once, and a screen reader says so.
+    m_cboAddress->setFocus(Qt::ActiveWindowFocusReason);
     m_cboAddress->move(twips(50), m_lblAddress->y() + m_lblAddress->height() + twips(15));
     if (m_startingAddress.isEmpty())
         return;

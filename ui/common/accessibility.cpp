@@ -4,10 +4,18 @@
 
 #include "clickablelabel.h"
 #include "filledcircle.h"
+#include "lineeditaccessible.h"
 
+#include <QAbstractItemView>
 #include <QAccessibleWidget>
+#include <QApplication>
+#include <QEvent>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTimer>
 
 namespace {
+
 
 class ClickableLabelAccessible final : public QAccessibleWidget {
 public:
@@ -41,17 +49,70 @@ private:
     ClickableLabel* label() const { return static_cast<ClickableLabel*>(widget()); }
 };
 
+// A plain widget takes the role it was given; a screen built on one would otherwise be a filler, which has no title
+// to read. Asked anew each time: the interface may be made while the widget is being built, before its role is set.
+class RoleAccessible final : public QAccessibleWidget {
+public:
+    RoleAccessible(QWidget* widget, QAccessible::Role fallback) : QAccessibleWidget(widget, fallback) {}
+
+    QAccessible::Role role() const override
+    {
+        const QVariant role = widget()->property(kAccessibleRoleProperty);
+        if (role.isValid())
+            return QAccessible::Role(role.toInt());
+        const Qt::WindowType type = widget()->windowType();
+        const bool screen = widget()->isWindow() && (type == Qt::Window || type == Qt::Dialog || type == Qt::Tool);
+        if (QAccessibleWidget::role() == QAccessible::Client && screen)
+            return QAccessible::Window;
+        return QAccessibleWidget::role();
+    }
+};
+
 QAccessibleInterface* programWidgets(const QString& className, QObject* object)
 {
     if (!object || !object->isWidgetType())
         return nullptr;
+    auto* widget = static_cast<QWidget*>(object);
     if (className == QLatin1String("ClickableLabel"))
         return new ClickableLabelAccessible(static_cast<ClickableLabel*>(object));
     if (className == QLatin1String("FilledCircle"))
-        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Graphic,
-                                     QString::fromUtf16(kLowStockName));
+        return new QAccessibleWidget(widget, QAccessible::Graphic, QString::fromUtf16(kLowStockName));
+    if (className == QLatin1String("QLineEdit"))
+        return new LineEditAccessible(static_cast<QLineEdit*>(object));
+    if (className == QLatin1String("QMessageBox"))
+        return new RoleAccessible(widget, QAccessible::AlertMessage);
+    if (className == QLatin1String("QWidget"))
+        return new RoleAccessible(widget, QAccessible::Client);
     return nullptr;
 }
+
+class CurrentLineOnFocus final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::FocusIn)
+            return false;
+        // After the focus has settled: a line that was current already is made current again, since the screen
+        // reader hears of the line only when the current one changes.
+        QPointer<QAbstractItemView> view = static_cast<QAbstractItemView*>(watched);
+        QTimer::singleShot(0, view, [view] {
+            QAbstractItemModel* model = view ? view->model() : nullptr;
+            if (!model || !view->hasFocus() || model->rowCount(view->rootIndex()) == 0)
+                return;
+            QModelIndex line = view->currentIndex();
+            if (!line.isValid())
+                line = model->index(0, 0, view->rootIndex());
+            // NoUpdate: the line becomes current without being selected, which would mean something to the screen.
+            QItemSelectionModel* selection = view->selectionModel();
+            selection->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+            selection->setCurrentIndex(line, QItemSelectionModel::NoUpdate);
+        });
+        return false;
+    }
+};
 
 } // namespace
 
@@ -62,4 +123,10 @@ void installAccessibility()
         return;
     installed = true;
     QAccessible::installFactory(programWidgets);
+}
+
+void readCurrentLineOnFocus(QAbstractItemView* view)
+{
+    static CurrentLineOnFocus* filter = new CurrentLineOnFocus(qApp);
+    view->installEventFilter(filter);
 }

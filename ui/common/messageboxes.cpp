@@ -2,6 +2,7 @@
 
 #include "messageboxes.h"
 
+#include "accessibility.h"
 #include "look.h"
 
 #include <QAbstractButton>
@@ -10,10 +11,16 @@
 
 namespace {
 
-QMessageBox::StandardButton ask(const QString& text, QMessageBox::StandardButtons buttons)
+QMessageBox::StandardButton ask(const QString& text, QMessageBox::StandardButtons buttons, const QString& spokenTitle)
 {
     QMessageBox box(QMessageBox::NoIcon, QString::fromUtf16(kProgramTitle), text, buttons,
                     QApplication::activeWindow());
+    // A screen reader calls Qt's message box an alert ("警告") whatever it says; these are dialogs that say whether
+    // they inform or ask.
+    setAccessibleRole(&box, QAccessible::Dialog);
+    box.setAccessibleName(spokenTitle);
+    // Orca reads a dialog's labels only when they hold three words, which a Japanese sentence never does.
+    box.setAccessibleDescription(text);
     // Messages carry names from files and boxes: never markup.
     box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(QMessageBox::Ok);
@@ -28,10 +35,10 @@ QMessageBox::StandardButton ask(const QString& text, QMessageBox::StandardButton
 bool QtMessageBoxes::confirm(const QString& text)
 {
     // Closing the box any other way than OK counts as Cancel.
-    return ask(text, QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
+    return ask(text, QMessageBox::Ok | QMessageBox::Cancel, QStringLiteral("かいもの帳の確認")) == QMessageBox::Ok;
 }
 
 void QtMessageBoxes::inform(const QString& text)
 {
-    ask(text, QMessageBox::Ok);
+    ask(text, QMessageBox::Ok, QStringLiteral("かいもの帳のお知らせ"));
 }

@@ -2,6 +2,7 @@
 
 #include "form1.h"
 
+#include "accessibility.h"
 #include "catalogue.h"
 #include "clock.h"
 #include "conversions.h"
@@ -126,6 +127,18 @@ Form1::Form1(Catalogue& catalogue, MessageBoxes& boxes, const Clock& clock, QStr
     for (const auto& [label, box] : buddies)
         label->setBuddy(box);
     m_ui->Text7->setAccessibleName(QStringLiteral("補助日付"));
+    // An editable drop-down box and its text field are named by the caption beside them, as the boxes are.
+    for (const auto& [label, box] : {std::pair{m_ui->Label2, m_ui->Combo1}, std::pair{m_ui->Label9, m_ui->Combo2},
+                                     std::pair{m_ui->Label12, m_ui->Combo3}}) {
+        box->setAccessibleName(label->text());
+        box->lineEdit()->setAccessibleName(label->text());
+    }
+    // The captions stay; a screen reader says what the buttons do.
+    m_ui->Command1->setAccessibleName(QStringLiteral("前のレコード"));
+    m_ui->Command2->setAccessibleName(QStringLiteral("次のレコード"));
+    m_ui->Command10->setAccessibleName(QStringLiteral("今日の日付を入れる"));
+    m_ui->Command8->setAccessibleName(QStringLiteral("分類を記録"));
+    m_ui->Command9->setAccessibleName(QStringLiteral("店名を記録"));
 
     // With a Japanese input method on, full-width digits would read as 0; the hint does not restrict the text, and an
     // input method left on types full width all the same, which the number boxes fold as it comes.
@@ -321,6 +334,7 @@ void Form1::writeEntry()
     }
     setTexts(outcome->shown);
     setButtonState(ButtonState::Written);
+    announce(tr("レコード%1に書き込みました。「一覧」で一覧に戻れます").arg(m_ui->Text1->text()));
 }
 
 void Form1::consumeOne()

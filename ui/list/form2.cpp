@@ -2,6 +2,7 @@
 
 #include "form2.h"
 
+#include "accessibility.h"
 #include "catalogue.h"
 #include "clickablelabel.h"
 #include "clock.h"
@@ -98,8 +99,10 @@ Form2::Form2(Catalogue& catalogue, MessageBoxes& boxes, const Clock& clock, Prin
 
     for (int i = 0; i < kRowsPerPage; ++i) {
         auto* name = static_cast<ClickableLabel*>(m_rows[i].name);
-        connect(name, &ClickableLabel::clicked, this,
-                [this, i] { Q_EMIT entryScreenRequested(m_rows[i].recordNo->text()); });
+        connect(name, &ClickableLabel::clicked, this, [this, i] {
+            m_returnFocus = focusWidget();
+            Q_EMIT entryScreenRequested(m_rows[i].recordNo->text());
+        });
         auto* remaining = static_cast<ClickableLabel*>(m_rows[i].remaining);
         connect(remaining, &ClickableLabel::clicked, this, [this, i] { addProductRow(i); });
     }
@@ -108,6 +111,7 @@ Form2::Form2(Catalogue& catalogue, MessageBoxes& boxes, const Clock& clock, Prin
     connect(m_ui->Command6, &QPushButton::clicked, this, &Form2::exitProgram); // 終了
     connect(m_ui->Command10, &QPushButton::clicked, this, [this] {             // 商品データ入力
         m_boxes.inform(kEntryHelp);
+        m_returnFocus = focusWidget();
         Q_EMIT entryScreenRequested(QStringLiteral("1"));
     });
     connect(m_ui->Label32, &ClickableLabel::clicked, this, [this] { m_boxes.inform(kLabel32Help); });
@@ -118,18 +122,12 @@ Form2::Form2(Catalogue& catalogue, MessageBoxes& boxes, const Clock& clock, Prin
     connect(m_ui->Command5, &QPushButton::clicked, this, &Form2::eraseStores);           // 店名データ
     connect(m_ui->Command7, &QPushButton::clicked, this, &Form2::eraseCategories);       // 分類データ
     connect(m_ui->Command11, &QPushButton::clicked, this, &Form2::eraseAllData);         // すべて消去
-    connect(m_ui->Command12, &QPushButton::clicked, this, &Form2::notesEditorRequested); // お買得情報入力
+    connect(m_ui->Command12, &QPushButton::clicked, this, [this] { // お買得情報入力
+        m_returnFocus = focusWidget();
+        Q_EMIT notesEditorRequested();
+    });
     connect(m_ui->Command9, &QPushButton::clicked, this, &Form2::homePageRequested);     // ホームページ
-    // Screen readers: what each part of a row is, and which list is which.
-    for (int i = 0; i < kRowsPerPage; ++i) {
-        const RowControls& row = m_rows[i];
-        row.recordNo->setAccessibleName(QStringLiteral("レコード番号"));
-        row.name->setAccessibleDescription(QStringLiteral("商品名。押すとこの商品のデータ入力画面を開きます"));
-        row.average->setAccessibleDescription(QStringLiteral("平均額"));
-        row.remaining->setAccessibleDescription(QStringLiteral("残り数。押すと買い物リストに追加します"));
-    }
-    m_ui->List1->setAccessibleName(m_ui->Label41->text());
-    m_ui->Label37->setAccessibleDescription(QStringLiteral("本日のお買い物予算（円）"));
+    setUpAccessibility();
 
     // No single line can be taken out of the list: it only grows until it is cleared.
     m_ui->Command8->hide();
@@ -142,6 +140,67 @@ Form2::~Form2()
 {
     // Focus moves while the window is being destroyed, after the controls the watch reads are gone.
     disconnect(m_focusWatch);
+}
+
+void Form2::setUpAccessibility()
+{
+    for (const RowControls& row : m_rows) {
+        // Locked and read by the row's name: shown and selectable with the mouse, but no stop of its own for Tab.
+        row.recordNo->setFocusPolicy(Qt::ClickFocus);
+        row.recordNo->setAccessibleName(QStringLiteral("レコード番号"));
+        row.name->setAccessibleDescription(QStringLiteral("押すとこの商品のデータ入力画面を開きます"));
+        row.average->setAccessibleDescription(QStringLiteral("平均額"));
+        row.remaining->setAccessibleDescription(QStringLiteral("押すと買い物リストに追加します"));
+    }
+    // The captions stay "<<" and ">>"; a screen reader says what they do.
+    m_ui->Command1->setAccessibleName(QStringLiteral("前のページ"));
+    m_ui->Command2->setAccessibleName(QStringLiteral("次のページ"));
+    m_ui->Label32->setAccessibleDescription(QStringLiteral("列見出し。押すと商品名の使い方を表示します"));
+    m_ui->Label33->setAccessibleDescription(QStringLiteral("列見出し。押すと残り数の使い方を表示します"));
+    m_ui->Label34->setAccessibleDescription(QStringLiteral("押すと今日の日付を買い物リストに追加します"));
+    m_ui->List1->setAccessibleName(m_ui->Label41->text());
+    m_ui->Label37->setAccessibleDescription(QStringLiteral("本日のお買い物予算（円）"));
+    describeBudget();
+    readCurrentLineOnFocus(m_ui->List1);
+    readCurrentLineOnFocus(m_ui->List2);
+
+    // Row by row, name then remaining count; then the page's buttons; then the rest as it reads, the left column
+    // before the right.
+    QList<QWidget*> order;
+    for (const RowControls& row : m_rows)
+        order << row.name << row.remaining;
+    order << m_ui->Command1 << m_ui->Command2 << m_ui->List2 << m_ui->Label34 << m_ui->List1 << m_ui->Command4
+          << m_ui->Command3 << m_ui->Label32 << m_ui->Label33 << m_ui->Command5 << m_ui->Command7 << m_ui->Command11
+          << m_ui->Command12 << m_ui->Command10 << m_ui->Command9 << m_ui->Command6;
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
+}
+
+// What a row's name and remaining count say: the record number, the product, its figures and its mark, as the row
+// shows them.
+void Form2::describeRows()
+{
+    for (const RowControls& row : m_rows) {
+        const QString product = row.name->text().trimmed();
+        const QString number = row.recordNo->text();
+        QString name = tr("%1番 %2").arg(number, product.isEmpty() ? tr("空欄") : product);
+        if (!row.remaining->isHidden()) {
+            name += tr("。平均%1円、残り%2").arg(row.average->text(), row.remaining->text());
+            if (!row.mark->isHidden())
+                name += QStringLiteral("、") + QString::fromUtf16(kLowStockName);
+        }
+        if (row.name->accessibleName() != name)
+            row.name->setAccessibleName(name);
+        const QString remaining =
+            tr("%1の残り%2").arg(product.isEmpty() ? tr("%1番").arg(number) : product, row.remaining->text());
+        if (row.remaining->accessibleName() != remaining)
+            row.remaining->setAccessibleName(remaining);
+    }
+}
+
+void Form2::describeBudget()
+{
+    m_ui->List1->setAccessibleDescription( tr("予算%1円").arg(m_ui->Label37->text()));
 }
 
 void Form2::setUpLook()
@@ -266,6 +325,7 @@ bool Form2::loadPageRows(bool withAverages)
         showRow(i, empty, true);
     applyRowVisibility();
     applyLowStockMarks();
+    describeRows();
     reportOnce(m_lastReported, rows.message());
     return false;
 }
@@ -315,6 +375,7 @@ void Form2::activationRefresh()
         return;
     applyRowVisibility();
     applyLowStockMarks();
+    describeRows();
 }
 
 // The first frame shows the page, not the designer's placeholders; the activation that follows finds it filled.
@@ -345,12 +406,15 @@ void Form2::turnPage(const QString& firstText)
         return;
     applyRowVisibility();
     applyLowStockMarks();
+    describeRows();
+    announce(tr("%1～%2件目").arg(m_rows.front().recordNo->text(), m_rows.back().recordNo->text()));
 }
 
 void Form2::returnRefresh()
 {
     if (loadPageRows(false))
         colourRemainingCounts();
+    describeRows();
 }
 
 void Form2::tickTitle()
@@ -378,8 +442,11 @@ void Form2::addProductRow(int row)
         return;
     }
     m_ui->Label37->setText(*budget);
+    describeBudget();
     showAppended(appended);
     setBackgroundColour(controls.remaining, kAddedMark);
+    const QString product = controls.name->text().trimmed();
+    announce(tr("%1を追加しました。予算%2円").arg(product.isEmpty() ? tr("空欄") : product, *budget));
 }
 
 void Form2::addDayLine()
@@ -391,6 +458,7 @@ void Form2::addDayLine()
     }
     showAppended(appended);
     setBackgroundColour(m_ui->Label34, kAddedMark);
+    announce(tr("「%1」を追加しました。予算%2円").arg(m_ui->Label34->text(), m_ui->Label37->text()));
 }
 
 // List1 holds the file's lines after every addition. Reading the whole file back is done once, at the run's first
@@ -431,6 +499,7 @@ void Form2::clearShoppingList()
     m_ui->List1->clear();
     m_shownListSize = -1;
     m_ui->Label37->setText(ShoppingList::emptyBudget());
+    describeBudget();
     clearAddedMarks();
     m_boxes.inform(*cleared);
 }
@@ -488,7 +557,7 @@ void Form2::exitProgram()
     // A missing file or one that cannot be deleted must not keep the user from leaving.
     (void)LineFile::shoppingList(m_workDir).removeFile();
     m_exiting = true;
-    QCoreApplication::exit(0);
+    QApplication::exit(0);
 }
 
 void Form2::setUpFind()
@@ -656,8 +725,14 @@ bool Form2::event(QEvent* event)
         fillFirstPage();
     }
     const bool handled = QWidget::event(event);
-    if (event->type() == QEvent::WindowActivate)
+    if (event->type() == QEvent::WindowActivate) {
         activationRefresh();
+        // Back from the screen it opened, the user is where they left: the row's name or the button.
+        if (m_returnFocus && isVisible()) {
+            m_returnFocus->setFocus(Qt::OtherFocusReason);
+            m_returnFocus = nullptr;
+        }
+    }
     return handled;
 }
 

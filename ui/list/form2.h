@@ -95,6 +95,9 @@ private:
     void eraseNameList(const LineFile& list, const QString& question);
     void showRow(int row, const PageRow& texts, bool withAverage);
     void setUpLook();
+    void setUpAccessibility();
+    void describeRows();
+    void describeBudget();
 
     // The find box beside "<<": counts while typing, Enter and Shift+Enter show the next and the previous match.
     void setUpFind();
@@ -130,6 +133,8 @@ private:
     bool m_shownOnce = false;
     // Set while the first page is filled before the first show: its failures are reported by the activation.
     bool m_quiet = false;
+    // The control that opened the entry screen or the notes editor gets the focus back.
+    QPointer<QWidget> m_returnFocus;
     std::array<RowControls, 10> m_rows{};
 
     std::unique_ptr<ProductSearch> m_search;

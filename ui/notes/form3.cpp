@@ -2,6 +2,7 @@
 
 #include "form3.h"
 
+#include "accessibility.h"
 #include "cp932.h"
 #include "look.h"
 #include "messageboxes.h"
@@ -32,6 +33,10 @@ Form3::Form3(MessageBoxes& boxes, QString workDir, QWidget* parent)
                                         m_ui->Label5, m_ui->Label6, m_ui->Label7};
     for (int day = 1; day <= 7; ++day)
         labels[day - 1]->setBuddy(noteBox(day));
+
+    // A dialog over the list screen, whose instruction a screen reader speaks when it opens.
+    setAccessibleRole(this, QAccessible::Dialog);
+    setAccessibleDescription(m_ui->Label8->text());
 
     connect(m_ui->Command1, &QPushButton::clicked, this, &Form3::saveWeekdayNotes);
 

@@ -1,0 +1,40 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QAccessible>
+#include <QApplication>
+#include <QString>
+#include <QVariant>
+#include <QWidget>
+
+// The role a screen reader gives a widget that would otherwise be a plain one; read by the program's accessibility
+// factory each time the role is asked for.
+inline constexpr char kAccessibleRoleProperty[] = "_kaimonocho_accessibleRole";
+
+inline void setAccessibleRole(QWidget* widget, QAccessible::Role role)
+{
+    widget->setProperty(kAccessibleRoleProperty, int(role));
+}
+
+// Says what just happened. Qt 6.4 has no announcement, and the new name or description of the focused control
+// reaches Orca as an object instead of a text; what Orca does speak is a notification being shown. So each active
+// window keeps an empty, invisible notification that shows itself again with every message. Header-only: the browser
+// module uses it too, without linking the screens' library.
+inline void announce(const QString& message)
+{
+    QWidget* window = QApplication::activeWindow();
+    if (!window)
+        return;
+    const QString name = QStringLiteral("announcement");
+    auto* notice = window->findChild<QWidget*>(name, Qt::FindDirectChildrenOnly);
+    if (!notice) {
+        notice = new QWidget(window);
+        notice->setObjectName(name);
+        setAccessibleRole(notice, QAccessible::Notification);
+        notice->setGeometry(0, 0, 0, 0);
+        notice->setFocusPolicy(Qt::NoFocus);
+    }
+    notice->hide();
+    notice->setAccessibleName(message);
+    notice->show();
+}
