@@ -16,7 +16,6 @@
 
 namespace {
 
-
 class ClickableLabelAccessible final : public QAccessibleWidget {
 public:
     explicit ClickableLabelAccessible(ClickableLabel* label) : QAccessibleWidget(label, QAccessible::StaticText) {}
@@ -65,6 +64,15 @@ public:
         if (QAccessibleWidget::role() == QAccessible::Client && screen)
             return QAccessible::Window;
         return QAccessibleWidget::role();
+    }
+
+    // A window without a title yet (a browser window before its first page) is called what its title bar shows.
+    QString text(QAccessible::Text t) const override
+    {
+        QString text = QAccessibleWidget::text(t);
+        if (t == QAccessible::Name && text.isEmpty() && widget()->isWindow())
+            text = QGuiApplication::applicationDisplayName();
+        return text;
     }
 };
 

@@ -18,8 +18,9 @@ inline void setAccessibleRole(QWidget* widget, QAccessible::Role role)
 
 // Says what just happened. Qt 6.4 has no announcement, and the new name or description of the focused control
 // reaches Orca as an object instead of a text; what Orca does speak is a notification being shown. So each active
-// window keeps an empty, invisible notification that shows itself again with every message. Header-only: the browser
-// module uses it too, without linking the screens' library.
+// window keeps an empty notification that is shown and hidden again with every message: hidden, it cannot speak a
+// second time when its window is shown again. Header-only: the browser module uses it too, without linking the
+// screens' library.
 inline void announce(const QString& message)
 {
     QWidget* window = QApplication::activeWindow();
@@ -34,7 +35,7 @@ inline void announce(const QString& message)
         notice->setGeometry(0, 0, 0, 0);
         notice->setFocusPolicy(Qt::NoFocus);
     }
-    notice->hide();
     notice->setAccessibleName(message);
     notice->show();
+    notice->hide();
 }

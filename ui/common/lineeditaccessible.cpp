@@ -171,7 +171,8 @@ QRect LineEditAccessible::characterRect(int offset) const
     const int cursor = lineEdit()->cursorPosition();
     const QRect box = lineEdit()->inputMethodQuery(Qt::ImCursorRectangle).toRect();
     const int cursorX = box.center().x();
-    const int x = cursorX + metrics.horizontalAdvance(shown.left(offset)) - metrics.horizontalAdvance(shown.left(cursor));
+    const int x =
+        cursorX + metrics.horizontalAdvance(shown.left(offset)) - metrics.horizontalAdvance(shown.left(cursor));
     const int width = metrics.horizontalAdvance(shown.mid(offset, 1));
     if (width == 0)
         return QRect();

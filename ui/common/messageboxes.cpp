@@ -8,6 +8,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
+#include <QRegularExpression>
 
 namespace {
 
@@ -19,8 +20,10 @@ QMessageBox::StandardButton ask(const QString& text, QMessageBox::StandardButton
     // they inform or ask.
     setAccessibleRole(&box, QAccessible::Dialog);
     box.setAccessibleName(spokenTitle);
-    // Orca reads a dialog's labels only when they hold three words, which a Japanese sentence never does.
-    box.setAccessibleDescription(text);
+    // Orca reads a dialog's labels only when they hold three words, which a Japanese sentence seldom does; else it
+    // reads the dialog's description, which would then say the text twice.
+    if (text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts).size() < 3)
+        box.setAccessibleDescription(text);
     // Messages carry names from files and boxes: never markup.
     box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(QMessageBox::Ok);

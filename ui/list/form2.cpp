@@ -116,17 +116,17 @@ Form2::Form2(Catalogue& catalogue, MessageBoxes& boxes, const Clock& clock, Prin
     });
     connect(m_ui->Label32, &ClickableLabel::clicked, this, [this] { m_boxes.inform(kLabel32Help); });
     connect(m_ui->Label33, &ClickableLabel::clicked, this, [this] { m_boxes.inform(kLabel33Help); });
-    connect(m_ui->Label34, &ClickableLabel::clicked, this, &Form2::addDayLine);          // 今日は…です
-    connect(m_ui->Command4, &QPushButton::clicked, this, &Form2::clearShoppingList);     // 買い物リストクリア
-    connect(m_ui->Command3, &QPushButton::clicked, this, &Form2::printShoppingList);     // 買い物リスト印刷
-    connect(m_ui->Command5, &QPushButton::clicked, this, &Form2::eraseStores);           // 店名データ
-    connect(m_ui->Command7, &QPushButton::clicked, this, &Form2::eraseCategories);       // 分類データ
-    connect(m_ui->Command11, &QPushButton::clicked, this, &Form2::eraseAllData);         // すべて消去
-    connect(m_ui->Command12, &QPushButton::clicked, this, [this] { // お買得情報入力
+    connect(m_ui->Label34, &ClickableLabel::clicked, this, &Form2::addDayLine);      // 今日は…です
+    connect(m_ui->Command4, &QPushButton::clicked, this, &Form2::clearShoppingList); // 買い物リストクリア
+    connect(m_ui->Command3, &QPushButton::clicked, this, &Form2::printShoppingList); // 買い物リスト印刷
+    connect(m_ui->Command5, &QPushButton::clicked, this, &Form2::eraseStores);       // 店名データ
+    connect(m_ui->Command7, &QPushButton::clicked, this, &Form2::eraseCategories);   // 分類データ
+    connect(m_ui->Command11, &QPushButton::clicked, this, &Form2::eraseAllData);     // すべて消去
+    connect(m_ui->Command12, &QPushButton::clicked, this, [this] {                   // お買得情報入力
         m_returnFocus = focusWidget();
         Q_EMIT notesEditorRequested();
     });
-    connect(m_ui->Command9, &QPushButton::clicked, this, &Form2::homePageRequested);     // ホームページ
+    connect(m_ui->Command9, &QPushButton::clicked, this, &Form2::homePageRequested); // ホームページ
     setUpAccessibility();
 
     // No single line can be taken out of the list: it only grows until it is cleared.
@@ -200,7 +200,7 @@ void Form2::describeRows()
 
 void Form2::describeBudget()
 {
-    m_ui->List1->setAccessibleDescription( tr("予算%1円").arg(m_ui->Label37->text()));
+    m_ui->List1->setAccessibleDescription(tr("予算%1円").arg(m_ui->Label37->text()));
 }
 
 void Form2::setUpLook()
