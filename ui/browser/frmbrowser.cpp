@@ -113,6 +113,8 @@ frmBrowser::frmBrowser(std::unique_ptr<WebEngine> engine, QWidget* parent)
     m_cboAddress->installEventFilter(this);
     m_cboAddress->lineEdit()->installEventFilter(this);
     m_lblAddress->setBuddy(m_cboAddress);
+    // Its text field, which has the focus, is named by the caption too.
+    m_cboAddress->lineEdit()->setAccessibleName(m_lblAddress->text().remove(QLatin1Char('&')));
     connect(m_cboAddress, &QComboBox::activated, this, &frmBrowser::addressSelected);
 
     m_browser = m_engine->widget();
