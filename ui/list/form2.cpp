@@ -164,14 +164,14 @@ void Form2::setUpAccessibility()
     readCurrentLineOnFocus(m_ui->List1);
     readCurrentLineOnFocus(m_ui->List2);
 
-    // Row by row, name then remaining count; then the page's buttons; then the rest as it reads, the left column
-    // before the right.
+    // Row by row, name then remaining count; then the row under the page (find box, "<<", ">>"); then the rest as it
+    // reads, the left column before the right.
     QList<QWidget*> order;
     for (const RowControls& row : m_rows)
         order << row.name << row.remaining;
-    order << m_ui->Command1 << m_ui->Command2 << m_ui->List2 << m_ui->Label34 << m_ui->List1 << m_ui->Command4
-          << m_ui->Command3 << m_ui->Label32 << m_ui->Label33 << m_ui->Command5 << m_ui->Command7 << m_ui->Command11
-          << m_ui->Command12 << m_ui->Command10 << m_ui->Command9 << m_ui->Command6;
+    order << m_ui->findBox << m_ui->Command1 << m_ui->Command2 << m_ui->List2 << m_ui->Label34 << m_ui->List1
+          << m_ui->Command4 << m_ui->Command3 << m_ui->Label32 << m_ui->Label33 << m_ui->Command5 << m_ui->Command7
+          << m_ui->Command11 << m_ui->Command12 << m_ui->Command10 << m_ui->Command9 << m_ui->Command6;
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
 }
