@@ -39,9 +39,22 @@ QString ShoppingList::productLine(const QString& remaining, const QString& avera
            QStringLiteral("  ") + name;
 }
 
+namespace {
+
+const QString kBudgetLineStart = QStringLiteral(" 今日のお買い物予算の目安 約\u3000");
+const QString kBudgetLineEnd = QStringLiteral(" 円です");
+
+bool isBudgetLine(const QString& line)
+{
+    return line.size() >= kBudgetLineStart.size() + kBudgetLineEnd.size() && line.startsWith(kBudgetLineStart) &&
+           line.endsWith(kBudgetLineEnd);
+}
+
+} // namespace
+
 QString ShoppingList::budgetLine(const QString& budgetCaption)
 {
-    return QStringLiteral(" 今日のお買い物予算の目安 約\u3000") + budgetCaption + QStringLiteral(" 円です");
+    return kBudgetLineStart + budgetCaption + kBudgetLineEnd;
 }
 
 QStringList ShoppingList::budgetBlock(const QString& budgetCaption)
@@ -84,6 +97,12 @@ Status ShoppingList::appendBudgetBlock(const QString& budgetCaption, textfile::A
 {
     if (!m_file.fileExists())
         return Status::failure(QStringLiteral("データがありません"));
+    // A list that already ends with its budget has nothing new since: a second block would only repeat it on paper.
+    const Result<QStringList> current = m_file.readLines();
+    if (!current)
+        return current.status();
+    if (!current->isEmpty() && isBudgetLine(current->last()))
+        return {};
     return m_file.appendLines(budgetBlock(budgetCaption), appended);
 }
 

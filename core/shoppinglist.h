@@ -35,8 +35,9 @@ public:
                                              textfile::Appended* appended = nullptr) const;
     // Appends the day caption as it stands.
     [[nodiscard]] Status addDayLine(const QString& dayCaption, textfile::Appended* appended = nullptr) const;
-    // Appends the budget block in one opening. Fails with "データがありません" when there is no list file, which is
-    // then not created.
+    // Appends the budget block in one opening, unless the list ends with a budget line already (nothing was added
+    // since the last block); appended then stays empty. Fails with "データがありません" when there is no list file,
+    // which is then not created.
     [[nodiscard]] Status appendBudgetBlock(const QString& budgetCaption, textfile::Appended* appended = nullptr) const;
     // The file's lines, for the list box.
     [[nodiscard]] Result<QStringList> lines() const { return m_file.readLines(); }

@@ -208,10 +208,17 @@ void TestShoppingList::appendBudgetBlock_afterTwoProducts_givesFiveLines()
     QVERIFY(list().appendBudgetBlock(budget).ok());
     QCOMPARE(*list().lines(), (QStringList{u" 残り3   平均価格120  牛乳"_qs, u" 残り1   平均価格98  洗剤"_qs, " ", " ",
                                            u" 今日のお買い物予算の目安 約\u3000218 円です"_qs}));
-    // A second print adds a second block, the budget unchanged.
-    QVERIFY(list().appendBudgetBlock(budget).ok());
-    QCOMPARE(list().lines()->size(), 8);
-    QCOMPARE(list().lines()->last(), u" 今日のお買い物予算の目安 約\u3000218 円です"_qs);
+    // A second print with nothing added since appends nothing; after a new line it closes the list again.
+    const QStringList closed = *list().lines();
+    textfile::Appended appended;
+    QVERIFY(list().appendBudgetBlock(budget, &appended).ok());
+    QCOMPARE(*list().lines(), closed);
+    QVERIFY(appended.lines.isEmpty());
+    budget = *list().addProduct(budget, "2", "50", u"卵"_qs);
+    QVERIFY(list().appendBudgetBlock(budget, &appended).ok());
+    QCOMPARE(list().lines()->size(), 9);
+    QCOMPARE(list().lines()->last(), u" 今日のお買い物予算の目安 約\u3000268 円です"_qs);
+    QCOMPARE(appended.lines, ShoppingList::budgetBlock(budget));
 }
 
 void TestShoppingList::clear_twice_givesBothMessages()

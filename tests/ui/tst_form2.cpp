@@ -142,7 +142,7 @@ private Q_SLOTS:
     void clearTwice_resetsThenSaysAlreadyErased();
     void printWithoutList_saysNoDataAndCreatesNothing();
     void printAfterTwoProducts_appendsBudgetBlockAndPrintsFiveLines();
-    void printCancelledThenAgain_printsBothBudgetBlocks();
+    void printCancelledThenAgain_printsOneBudgetBlock();
     void printerFailure_isReported();
     void unwritableList_keepsListAndBudget();
     void list1_holdsTheFileLinesAfterEveryAddition_data();
@@ -773,7 +773,7 @@ void TestForm2::printAfterTwoProducts_appendsBudgetBlockAndPrintsFiveLines()
     QCOMPARE(s.boxes.shown, QStringList());
 }
 
-void TestForm2::printCancelledThenAgain_printsBothBudgetBlocks()
+void TestForm2::printCancelledThenAgain_printsOneBudgetBlock()
 {
     Screen s;
     s.show();
@@ -783,12 +783,20 @@ void TestForm2::printCancelledThenAgain_printsBothBudgetBlocks()
     QCOMPARE(s.printer.printed, QList<QStringList>());
     QCOMPARE(s.list("List1"), QStringList({kDayLine, " ", " ", budgetLine("0")}));
 
+    // Nothing was added since: the list prints as it stands, and once more without a new block.
     s.printer.confirmAnswer = true;
     s.click("Command3");
-    const QStringList lines{kDayLine, " ", " ", budgetLine("0"), " ", " ", budgetLine("0")};
-    QCOMPARE(s.printer.printed, QList<QStringList>{lines});
-    QCOMPARE(s.printer.confirmations, 2);
+    s.click("Command3");
+    const QStringList lines{kDayLine, " ", " ", budgetLine("0")};
+    QCOMPARE(s.printer.printed, (QList<QStringList>{lines, lines}));
+    QCOMPARE(s.list("List1"), lines);
+    QCOMPARE(s.printer.confirmations, 3);
     QCOMPARE(s.boxes.shown, QStringList());
+
+    // A line added since closes the list again.
+    s.click("Label34");
+    s.click("Command3");
+    QCOMPARE(s.printer.printed.last(), (lines + QStringList{kDayLine, " ", " ", budgetLine("0")}));
 }
 
 void TestForm2::printerFailure_isReported()

@@ -512,7 +512,10 @@ void Form2::printShoppingList()
         m_boxes.inform(added.message());
         return;
     }
-    showAppended(appended);
+    if (!appended.lines.isEmpty())
+        showAppended(appended);
+    else if (!reloadShoppingList())
+        return;
     clearAddedMarks();
     if (!m_printer.confirmPrinter())
         return;
