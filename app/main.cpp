@@ -63,7 +63,7 @@ int main(int argc, char** argv)
     }
     Catalogue catalogue(workDir);
     SystemClock clock;
-    QtPrinter printer;
+    QtPrinter printer(&boxes);
 
     Form2 list(catalogue, boxes, clock, printer, workDir);
     Navigator navigator(list, catalogue, boxes, clock, workDir);

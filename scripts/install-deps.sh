@@ -9,7 +9,7 @@ packages=(
     build-essential cmake pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-webengine-dev qt6-translations-l10n libqt6svg6
     qt6-qpa-plugins
-    libicu-dev libfontconfig-dev libxcb1-dev libcsv-dev qt6-charts-dev
+    libicu-dev libfontconfig-dev libxcb1-dev libcups2-dev libcsv-dev qt6-charts-dev
     fonts-ipafont-gothic fonts-noto-cjk
 )
 if [ "${1:-}" != --run ]; then

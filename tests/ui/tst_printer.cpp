@@ -1,17 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "fakes.h"
 #include "look.h"
 #include "printer.h"
 
 #include <QApplication>
 #include <QPageLayout>
+#include <QPaintEngine>
+#include <QPrintEngine>
+#include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QPrinter>
 #include <QTest>
 #include <QXmlStreamReader>
-
 #include <algorithm>
 
 namespace {
@@ -110,6 +112,93 @@ qreal lineStep()
     return QFontMetricsF(QtPrinter::printFont(), &printer).lineSpacing() * 72.0 / printer.resolution();
 }
 
+// A print server that answers as told and takes or refuses jobs as told.
+class FakePrintServer final : public PrintServer {
+public:
+    bool answers(std::chrono::milliseconds) override
+    {
+        ++questions;
+        return answering;
+    }
+    std::optional<QString> jobRefusal(const QPrinter&) override { return refusal; }
+    bool holdsJobs(const QPrinter&) override { return holding; }
+
+    bool answering = true;
+    int questions = 0;
+    std::optional<QString> refusal;
+    bool holding = false;
+};
+
+// A printer whose document ends in failure, as a device whose job is lost on its way: a page of A4 at 72 dpi.
+class FailingEndPrinter final : public QPrinter {
+public:
+    FailingEndPrinter() : m_print(std::make_unique<PrintEngine>()), m_paint(std::make_unique<PaintEngine>())
+    {
+        setEngines(m_print.get(), m_paint.get());
+    }
+
+private:
+    class PaintEngine final : public QPaintEngine {
+    public:
+        bool begin(QPaintDevice*) override { return true; }
+        bool end() override { return false; }
+        void updateState(const QPaintEngineState&) override {}
+        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+        void drawTextItem(const QPointF&, const QTextItem&) override {}
+        Type type() const override { return User; }
+    };
+    class PrintEngine final : public QPrintEngine {
+    public:
+        void setProperty(PrintEnginePropertyKey, const QVariant&) override {}
+        QVariant property(PrintEnginePropertyKey) const override { return {}; }
+        bool newPage() override { return true; }
+        bool abort() override { return true; }
+        int metric(QPaintDevice::PaintDeviceMetric metric) const override
+        {
+            switch (metric) {
+            case QPaintDevice::PdmWidth:
+                return 595;
+            case QPaintDevice::PdmHeight:
+                return 842;
+            case QPaintDevice::PdmWidthMM:
+                return 210;
+            case QPaintDevice::PdmHeightMM:
+                return 297;
+            case QPaintDevice::PdmDepth:
+                return 32;
+            case QPaintDevice::PdmNumColors:
+                return INT_MAX;
+            case QPaintDevice::PdmDevicePixelRatio:
+                return 1;
+            case QPaintDevice::PdmDevicePixelRatioScaled:
+                return int(QPaintDevice::devicePixelRatioFScale());
+            default:
+                return 72;
+            }
+        }
+        QPrinter::PrinterState printerState() const override { return QPrinter::Idle; }
+    };
+
+    std::unique_ptr<PrintEngine> m_print;
+    std::unique_ptr<PaintEngine> m_paint;
+};
+
+std::unique_ptr<QPrinter> pdfDevice(const QString& fileName)
+{
+    auto device = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    device->setOutputFormat(QPrinter::PdfFormat);
+    device->setOutputFileName(fileName);
+    return device;
+}
+
+QStringList numberedLines(int count)
+{
+    QStringList lines;
+    for (int n = 1; n <= count; ++n)
+        lines << QStringLiteral("第%1行 品物%1 平均価格%2").arg(n).arg(n * 10);
+    return lines;
+}
+
 } // namespace
 
 class TestPrinter : public QObject {
@@ -121,6 +210,11 @@ private Q_SLOTS:
     void print_eachLineBelowTheLastFromTheTopLeft();
     void print_longListContinuesOnFurtherPages();
     void print_outputThatCannotBeOpened_givesJapaneseMessage();
+    void print_pageRange_data();
+    void print_pageRange();
+    void print_jobThatDoesNotReachThePrinter_isReported_data();
+    void print_jobThatDoesNotReachThePrinter_isReported();
+    void confirm_serverWithoutAnswer_offersPdfAndOpensNoDialog();
 
 private:
     QString printToPdf(const QStringList& lines, const QString& name);
@@ -232,6 +326,115 @@ void TestPrinter::print_outputThatCannotBeOpened_givesJapaneseMessage()
     QVERIFY(!printed.ok());
     QCOMPARE(printed.message(), QStringLiteral("印刷を始められませんでした。\n"
                                                "プリンターの接続と設定を確かめてから、もう一度印刷してください。"));
+}
+
+// A range is printed as picked; a range with no page of the list prints nothing and says so.
+void TestPrinter::print_pageRange_data()
+{
+    QTest::addColumn<int>("lineCount");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<QString>("message");      // empty: printed
+    QTest::addColumn<QString>("firstPrinted"); // the first line on paper
+
+    const QString none = QStringLiteral("指定されたページはありません。買い物リストは%1ページです。\n"
+                                        "何も印刷していません。ページの範囲を確かめてください。");
+    QTest::newRow("2-2 of one page") << 3 << 2 << 2 << none.arg(1) << QString();
+    QTest::newRow("3-5 of two pages") << 80 << 3 << 5 << none.arg(2) << QString();
+    QTest::newRow("1-1 of one page") << 3 << 1 << 1 << QString() << numberedLines(1).first();
+    QTest::newRow("2-9 of two pages") << 80 << 2 << 9 << QString() << QString();
+}
+
+void TestPrinter::print_pageRange()
+{
+    QFETCH(int, lineCount);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(QString, message);
+    QFETCH(QString, firstPrinted);
+    const QString pdf = m_dir.filePath(QStringLiteral("range.pdf"));
+    QFile::remove(pdf);
+    std::unique_ptr<QPrinter> device = pdfDevice(pdf);
+    device->setPrintRange(QPrinter::PageRange);
+    device->setFromTo(from, to);
+    QtPrinter printer(std::move(device), std::make_unique<FakePrintServer>());
+    QVERIFY(printer.confirmPrinter());
+    const QStringList lines = numberedLines(lineCount);
+    const Status printed = printer.print(lines);
+
+    if (!message.isEmpty()) {
+        QVERIFY(!printed.ok());
+        QCOMPARE(printed.message(), message);
+        QVERIFY(!QFile::exists(pdf));
+        return;
+    }
+    QVERIFY2(printed.ok(), qPrintable(printed.message()));
+    const QList<PrintedPage> pages = readBack(pdf);
+    QCOMPARE(pages.size(), 1);
+    if (firstPrinted.isEmpty()) {
+        // The second page of the list: it goes on where the first page of a whole print ends.
+        const QList<PrintedPage> whole = readBack(printToPdf(lines, QStringLiteral("whole")));
+        QCOMPARE(whole.size(), 2);
+        QCOMPARE(pages.first().first().words, whole.last().first().words);
+    } else {
+        QCOMPARE(pages.first().first().words.join(u' '), firstPrinted);
+    }
+}
+
+// Painting went well, yet the printer has not got the job, or holds it: the user is told.
+void TestPrinter::print_jobThatDoesNotReachThePrinter_isReported_data()
+{
+    QTest::addColumn<bool>("endFails");
+    QTest::addColumn<QString>("refusal");
+    QTest::addColumn<bool>("holding");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("the document does not end")
+        << true << QString() << false
+        << QStringLiteral("印刷した内容をプリンターに渡せませんでした。\n"
+                          "プリンターを確かめてから、もう一度印刷してください。");
+    QTest::newRow("the queue refuses jobs")
+        << false << QStringLiteral("The printer or class is not currently accepting jobs.") << false
+        << QStringLiteral("プリンターが印刷を受け付けませんでした（The printer or class is not currently accepting "
+                          "jobs.）。\n何も印刷されていません。プリンターを確かめてから、もう一度印刷してください。");
+    QTest::newRow("the queue is paused")
+        << false << QString() << true
+        << QStringLiteral("買い物リストをプリンター「」に送りましたが、プリンターが一時停止しているため、まだ印刷されて"
+                          "いません。\nプリンターを再開すると印刷されます。");
+}
+
+void TestPrinter::print_jobThatDoesNotReachThePrinter_isReported()
+{
+    QFETCH(bool, endFails);
+    QFETCH(QString, refusal);
+    QFETCH(bool, holding);
+    QFETCH(QString, message);
+    auto server = std::make_unique<FakePrintServer>();
+    if (!refusal.isEmpty())
+        server->refusal = refusal;
+    server->holding = holding;
+    std::unique_ptr<QPrinter> device =
+        endFails ? std::make_unique<FailingEndPrinter>() : pdfDevice(m_dir.filePath(QStringLiteral("refused.pdf")));
+    QtPrinter printer(std::move(device), std::move(server));
+    QVERIFY(printer.confirmPrinter());
+    const Status printed = printer.print({QStringLiteral("今日は水曜日です")});
+    QVERIFY(!printed.ok());
+    QCOMPARE(printed.message(), message);
+}
+
+// Without an answer from the print server no dialog opens (it would wait for the server); a PDF file is offered.
+void TestPrinter::confirm_serverWithoutAnswer_offersPdfAndOpensNoDialog()
+{
+    FakeMessageBoxes boxes;
+    boxes.setNextAnswer(false);
+    auto owned = std::make_unique<FakePrintServer>();
+    FakePrintServer* server = owned.get();
+    server->answering = false;
+    QtPrinter printer(&boxes, std::move(owned));
+    QVERIFY(!printer.confirmPrinter());
+    QCOMPARE(server->questions, 1);
+    QCOMPARE(boxes.shown, QStringList{QStringLiteral("プリンターが応答しません（印刷サーバーから2秒待っても答えがありま"
+                                                     "せん）。\n代わりにPDFファイルに印刷しますか？")});
 }
 
 QTEST_MAIN(TestPrinter)

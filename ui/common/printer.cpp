@@ -3,56 +3,189 @@
 #include "printer.h"
 
 #include "look.h"
+#include "messageboxes.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileDialog>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QStandardPaths>
+#include <QThread>
+#include <atomic>
+#include <cups/cups.h>
+#include <string>
+#include <thread>
 
 namespace {
 
 // The job's name in the printer queue.
 const QString kDocumentName = QStringLiteral("本日の買い物リスト");
 
+// A server name no one answers at: while the real one hangs, the printing library of this thread fails at once.
+constexpr char kNoServer[] = "/nonexistent/kaimonocho-no-print-server";
+
+class CupsPrintServer final : public PrintServer {
+public:
+    bool answers(std::chrono::milliseconds timeout) override
+    {
+        cupsSetServer(nullptr); // the configured server again, since it may answer by now
+        const std::string server = cupsServer();
+        const int port = ippPort();
+        const http_encryption_t encryption = cupsEncryption();
+        const int milliseconds = int(timeout.count());
+        // 0 while asking, 1 answered, 2 no answer. The thread ends by the library's own timeouts; the screen does not
+        // wait for that.
+        auto state = std::make_shared<std::atomic<int>>(0);
+        std::thread([state, server, port, encryption, milliseconds] {
+            bool answered = false;
+            if (http_t* http =
+                    httpConnect2(server.c_str(), port, nullptr, AF_UNSPEC, encryption, 1, milliseconds, nullptr)) {
+                httpSetTimeout(
+                    http, milliseconds / 1000.0, [](http_t*, void*) { return 0; }, nullptr);
+                ipp_t* response = cupsDoRequest(http, ippNewRequest(IPP_OP_CUPS_GET_DEFAULT), "/");
+                answered = response != nullptr;
+                ippDelete(response);
+                httpClose(http);
+            }
+            state->store(answered ? 1 : 2);
+        }).detach();
+
+        // The window is redrawn meanwhile; clicks wait until the answer is in.
+        QElapsedTimer waited;
+        waited.start();
+        while (state->load() == 0 && waited.elapsed() < milliseconds) {
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
+            QThread::msleep(10);
+        }
+        if (state->load() == 1)
+            return true;
+        cupsSetServer(kNoServer);
+        return false;
+    }
+
+    std::optional<QString> jobRefusal(const QPrinter& device) override
+    {
+        // The printing library hands the job over when the document ends, on this thread, and keeps no answer of its
+        // own: the library's last status is the server's answer to it.
+        if (device.outputFormat() != QPrinter::NativeFormat || !device.outputFileName().isEmpty())
+            return std::nullopt;
+        if (cupsLastError() <= IPP_STATUS_OK_EVENTS_COMPLETE)
+            return std::nullopt;
+        return QString::fromUtf8(cupsLastErrorString());
+    }
+
+    bool holdsJobs(const QPrinter& device) override
+    {
+        if (device.outputFormat() != QPrinter::NativeFormat || !device.outputFileName().isEmpty())
+            return false;
+        cups_dest_t* dest =
+            cupsGetNamedDest(CUPS_HTTP_DEFAULT, device.printerName().toLocal8Bit().constData(), nullptr);
+        if (!dest)
+            return false;
+        const char* state = cupsGetOption("printer-state", dest->num_options, dest->options);
+        const bool stopped = state && qstrcmp(state, "5") == 0; // IPP printer-state "stopped"
+        cupsFreeDests(1, dest);
+        return stopped;
+    }
+};
+
+std::unique_ptr<QPrinter> pdfPrinter(const QString& fileName)
+{
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer->setDocName(kDocumentName);
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(fileName);
+    return printer;
+}
+
+// The lines as the pages hold them: each page as many as fit below each other, the last one what is left.
+QList<QStringList> pagesOf(const QStringList& lines, qreal lineHeight, qreal pageHeight)
+{
+    QList<QStringList> pages{{}};
+    qreal top = 0;
+    for (const QString& line : lines) {
+        if (top > 0 && top + lineHeight > pageHeight) {
+            pages.append(QStringList());
+            top = 0;
+        }
+        pages.last() << line;
+        top += lineHeight;
+    }
+    return pages;
+}
+
 } // namespace
 
-QtPrinter::QtPrinter() = default;
+QtPrinter::QtPrinter(MessageBoxes* boxes, std::unique_ptr<PrintServer> server)
+    : m_server(server ? std::move(server) : std::make_unique<CupsPrintServer>()), m_boxes(boxes)
+{
+}
 
-QtPrinter::QtPrinter(const QString& pdfFileName) : m_pdfFileName(pdfFileName) {}
+QtPrinter::QtPrinter(const QString& pdfFileName) : m_pdfFileName(pdfFileName), m_withDialog(false) {}
+
+QtPrinter::QtPrinter(std::unique_ptr<QPrinter> device, std::unique_ptr<PrintServer> server)
+    : m_printer(std::move(device)), m_server(std::move(server)), m_withDialog(false)
+{
+}
 
 QtPrinter::~QtPrinter() = default;
 
 QPrinter& QtPrinter::printer()
 {
     if (!m_printer) {
-        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        m_printer =
+            m_pdfFileName.isEmpty() ? std::make_unique<QPrinter>(QPrinter::HighResolution) : pdfPrinter(m_pdfFileName);
         m_printer->setDocName(kDocumentName);
-        if (!m_pdfFileName.isEmpty()) {
-            m_printer->setOutputFormat(QPrinter::PdfFormat);
-            m_printer->setOutputFileName(m_pdfFileName);
-        }
     }
     return *m_printer;
 }
 
 bool QtPrinter::confirmPrinter()
 {
+    m_pdfFallback.reset();
+    if (!m_withDialog) {
+        printer().setCopyCount(1);
+        return true;
+    }
+    // The dialog and the printer ask the print server and wait for it without end: ask it first, with a limit.
+    if (m_server && !m_server->answers(kServerTimeout))
+        return offerPdfFile();
+
     QPrinter& device = printer();
     device.setCopyCount(1);
-    if (!m_pdfFileName.isEmpty())
-        return true;
-
     // The list screen is the active window when its button is clicked; the dialog centres on it.
     QPrintDialog dialog(&device, QApplication::activeWindow());
     dialog.setWindowTitle(QString::fromUtf16(kProgramTitle));
-    // The whole list is always printed: a page range or selection would be ignored.
-    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+    // A page range is honoured (print); a selection or the current page mean nothing for a list.
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
     dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
     dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
     if (dialog.exec() != QDialog::Accepted)
         return false;
     return device.isValid();
+}
+
+bool QtPrinter::offerPdfFile()
+{
+    if (!m_boxes)
+        return false;
+    if (!m_boxes->confirm(QStringLiteral("プリンターが応答しません（印刷サーバーから%1秒待っても答えがありません）。\n"
+                                         "代わりにPDFファイルに印刷しますか？")
+                              .arg(kServerTimeout.count() / 1000)))
+        return false;
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString fileName = QFileDialog::getSaveFileName(
+        QApplication::activeWindow(), QString::fromUtf16(kProgramTitle),
+        QDir(folder.isEmpty() ? QDir::homePath() : folder).filePath(kDocumentName + QStringLiteral(".pdf")),
+        QStringLiteral("PDF (*.pdf)"));
+    if (fileName.isEmpty())
+        return false;
+    m_pdfFallback = pdfPrinter(fileName);
+    return true;
 }
 
 QFont QtPrinter::printFont()
@@ -62,38 +195,66 @@ QFont QtPrinter::printFont()
 
 Status QtPrinter::print(const QStringList& lines)
 {
-    QPrinter& device = printer();
+    std::unique_ptr<QPrinter> fallback = std::move(m_pdfFallback);
+    QPrinter& device = fallback ? *fallback : printer();
+
+    const QFont font = printFont();
+    const QFontMetricsF metrics(font, &device);
+    const qreal lineHeight = metrics.lineSpacing();
+    // The painter's origin is the top left of the printable area.
+    const QList<QStringList> pages = pagesOf(lines, lineHeight, device.height());
+
+    qsizetype first = 1;
+    qsizetype last = pages.size();
+    if (device.printRange() == QPrinter::PageRange) {
+        first = std::max(1, device.fromPage());
+        if (device.toPage() >= 1)
+            last = std::min<qsizetype>(last, device.toPage());
+    }
+    if (first > last) {
+        return Status::failure(QStringLiteral("指定されたページはありません。買い物リストは%1ページです。\n"
+                                              "何も印刷していません。ページの範囲を確かめてください。")
+                                   .arg(pages.size()));
+    }
+
     QPainter painter;
     if (!painter.begin(&device)) {
         return Status::failure(QStringLiteral("印刷を始められませんでした。\n"
                                               "プリンターの接続と設定を確かめてから、もう一度印刷してください。"));
     }
-
-    const QFont font = printFont();
     painter.setFont(font);
-    const QFontMetricsF metrics(font, &device);
-    const qreal lineHeight = metrics.lineSpacing();
-    // The painter's origin is the top left of the printable area.
-    const qreal pageHeight = device.height();
-
-    qreal top = 0;
-    for (const QString& line : lines) {
-        if (top > 0 && top + lineHeight > pageHeight) {
-            if (!device.newPage()) {
-                device.abort();
-                painter.end();
-                return Status::failure(QStringLiteral("印刷の途中で次のページに進めませんでした。\n"
-                                                      "印刷は取り消されました。プリンターを確かめてください。"));
-            }
-            top = 0;
+    for (qsizetype page = first; page <= last; ++page) {
+        if (page > first && !device.newPage()) {
+            device.abort();
+            painter.end();
+            return Status::failure(QStringLiteral("印刷の途中で次のページに進めませんでした。\n"
+                                                  "印刷は取り消されました。プリンターを確かめてください。"));
         }
-        painter.drawText(QPointF(0, top + metrics.ascent()), line);
-        top += lineHeight;
+        qreal top = 0;
+        for (const QString& line : pages[page - 1]) {
+            painter.drawText(QPointF(0, top + metrics.ascent()), line);
+            top += lineHeight;
+        }
     }
 
     if (!painter.end() || device.printerState() == QPrinter::Error) {
         return Status::failure(QStringLiteral("印刷した内容をプリンターに渡せませんでした。\n"
                                               "プリンターを確かめてから、もう一度印刷してください。"));
+    }
+    if (m_server) {
+        if (const std::optional<QString> refusal = m_server->jobRefusal(device)) {
+            return Status::failure(QStringLiteral("プリンターが印刷を受け付けませんでした（%1）。\n"
+                                                  "何も印刷されていません。プリンターを確かめてから、"
+                                                  "もう一度印刷してください。")
+                                       .arg(*refusal));
+        }
+        if (m_server->holdsJobs(device)) {
+            return Status::failure(
+                QStringLiteral("買い物リストをプリンター「%1」に送りましたが、プリンターが一時停止して"
+                               "いるため、まだ印刷されていません。\n"
+                               "プリンターを再開すると印刷されます。")
+                    .arg(device.printerName()));
+        }
     }
     return {};
 }
