@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "catalogue.h"
+#include "clickablelabel.h"
 #include "cp932.h"
 #include "fakes.h"
 #include "filledcircle.h"
@@ -124,6 +125,7 @@ private Q_SLOTS:
 
     void emptyCatalogue_showsTenEmptyRows();
     void firstFrame_showsThePage();
+    void rowLabelsThatAct_drawAsPlainLabels();
     void paging_data();
     void paging();
     void pageBackOnFirstPage_readsAgainAndClearsAddedMarks();
@@ -903,6 +905,28 @@ void TestForm2::firstFrame_showsThePage()
     s.activate();
     QCOMPARE(QStringList() << s.box(2) << s.label(1)->text() << s.label(21)->text() << s.list("List2"), page);
     QCOMPARE(s.boxes.shown, QStringList());
+}
+
+void TestForm2::rowLabelsThatAct_drawAsPlainLabels()
+{
+    Screen s;
+    writeCatalogue(s.dir.path(), numberedProducts(20));
+    s.show();
+    s.click("Command2");
+    for (int n : {1, 21}) {
+        QLabel* shown = s.label(n);
+        QCOMPARE(shown->focusPolicy(), Qt::TabFocus);
+        shown->clearFocus();
+        // The same label that does not act: no focus, so QLabel draws it plainly.
+        ClickableLabel plain(shown->text());
+        plain.setFont(shown->font());
+        plain.setPalette(shown->palette());
+        plain.setAutoFillBackground(shown->autoFillBackground());
+        plain.setFrameStyle(shown->frameStyle());
+        plain.setAlignment(shown->alignment());
+        plain.resize(shown->size());
+        QCOMPARE(plain.grab().toImage(), shown->grab().toImage());
+    }
 }
 
 void TestForm2::unwritableList_keepsListAndBudget()

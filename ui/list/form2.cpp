@@ -91,20 +91,19 @@ Form2::Form2(Catalogue& catalogue, MessageBoxes& boxes, const Clock& clock, Prin
     m_ui->setupUi(this);
     for (int i = 0; i < kRowsPerPage; ++i) {
         const QString n = QString::number(i + 1);
-        m_rows[i] = {findChild<QLineEdit*>("Text" + n), findChild<QLabel*>("Label" + n),
+        m_rows[i] = {findChild<QLineEdit*>("Text" + n), findChild<ClickableLabel*>("Label" + n),
                      findChild<QLabel*>("Label" + QString::number(i + 11)),
-                     findChild<QLabel*>("Label" + QString::number(i + 21)), findChild<FilledCircle*>("Shape" + n)};
+                     findChild<ClickableLabel*>("Label" + QString::number(i + 21)),
+                     findChild<FilledCircle*>("Shape" + n)};
     }
     setUpLook();
 
     for (int i = 0; i < kRowsPerPage; ++i) {
-        auto* name = static_cast<ClickableLabel*>(m_rows[i].name);
-        connect(name, &ClickableLabel::clicked, this, [this, i] {
+        connect(m_rows[i].name, &ClickableLabel::clicked, this, [this, i] {
             m_returnFocus = focusWidget();
             Q_EMIT entryScreenRequested(m_rows[i].recordNo->text());
         });
-        auto* remaining = static_cast<ClickableLabel*>(m_rows[i].remaining);
-        connect(remaining, &ClickableLabel::clicked, this, [this, i] { addProductRow(i); });
+        connect(m_rows[i].remaining, &ClickableLabel::clicked, this, [this, i] { addProductRow(i); });
     }
     connect(m_ui->Command1, &QPushButton::clicked, this, &Form2::pageBack);    // <<
     connect(m_ui->Command2, &QPushButton::clicked, this, &Form2::pageForward); // >>

@@ -13,6 +13,7 @@
 #include <memory>
 
 class Catalogue;
+class ClickableLabel;
 class Clock;
 class FilledCircle;
 class LineFile;
@@ -108,12 +109,13 @@ private:
     void showFoundFrame(int row);
     void clearFoundFrame();
 
-    // The controls of one row of the page, in the order they stand.
+    // The controls of one row of the page, in the order they stand. The labels that act are set as what they are:
+    // ClickableLabel::setText keeps them plain labels.
     struct RowControls {
         QLineEdit* recordNo = nullptr;
-        QLabel* name = nullptr;
+        ClickableLabel* name = nullptr;
         QLabel* average = nullptr;
-        QLabel* remaining = nullptr;
+        ClickableLabel* remaining = nullptr;
         FilledCircle* mark = nullptr;
     };
 
