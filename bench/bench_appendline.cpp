@@ -6,9 +6,8 @@
 #include <QFile>
 #include <QString>
 #include <QTemporaryDir>
-#include <unistd.h>
-
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 namespace {
 

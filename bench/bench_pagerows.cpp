@@ -7,7 +7,6 @@
 
 #include <QFile>
 #include <QString>
-
 #include <benchmark/benchmark.h>
 
 namespace {

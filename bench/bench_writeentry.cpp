@@ -2,15 +2,14 @@
 // One "書込" on a full catalogue, beside the bare file work it cannot go below.
 
 #include "catalogue.h"
-#include "fullcatalogue.h"
 #include "conversions.h"
 #include "entry.h"
+#include "fullcatalogue.h"
 
 #include <QFile>
 #include <QString>
-#include <unistd.h>
-
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 namespace {
 

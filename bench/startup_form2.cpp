@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Starts the list screen on an empty working directory and quits once it has been painted. exit(), not quit():
-// quit() asks every window to close, and the list screen refuses.
+// Starts the list screen on the folder given (fixture_folder makes one; none: an empty one) and quits once a frame
+// has shown the page: the first paint after which the rows hold their record numbers. exit(), not quit(): quit()
+// asks every window to close, and the list screen refuses.
 #include "catalogue.h"
 #include "clock.h"
 #include "form2.h"
@@ -10,18 +11,33 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTimer>
 
 namespace {
-class FirstPaintQuits : public QObject {
+class PageShownQuits : public QObject {
+public:
+    explicit PageShownQuits(QWidget* list) : m_list(list), m_row2(list->findChild<QLineEdit*>(QStringLiteral("Text2")))
+    {
+    }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Paint)
+        // Any control of the window: a frame paints only what changed.
+        if (event->type() == QEvent::Paint && watched->isWidgetType() &&
+            static_cast<QWidget*>(watched)->window() == m_list && m_row2->text() == QLatin1String("2") && !m_done) {
+            m_done = true;
             QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+        }
         return QObject::eventFilter(watched, event);
     }
+
+private:
+    QWidget* m_list;
+    QLineEdit* m_row2;
+    bool m_done = false;
 };
 } // namespace
 
@@ -31,14 +47,15 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     fonts.join();
     setUpApplication(app);
-    QTemporaryDir workDir;
-    Catalogue catalogue(workDir.path());
+    QTemporaryDir emptyDir;
+    const QString workDir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : emptyDir.path();
+    Catalogue catalogue(workDir);
     QtMessageBoxes boxes;
     SystemClock clock;
     QtPrinter printer;
-    Form2 list(catalogue, boxes, clock, printer, workDir.path());
-    FirstPaintQuits quitter;
-    list.installEventFilter(&quitter);
+    Form2 list(catalogue, boxes, clock, printer, workDir);
+    PageShownQuits quitter(&list);
+    app.installEventFilter(&quitter);
     list.show();
     list.activateWindow();
     return app.exec();

@@ -1,13 +1,24 @@
 #!/usr/bin/env bash
-# SPDX-License-Identifier: GPL-3.0-or-later
-# Builds and runs the benchmarks: the file work beside its floor, and the start-up of the list screen beside a bare
-# window of the same size, both started as whole processes under Xvfb.
+# Builds and runs the benchmarks, each beside its floor in the same run: the file work (Google Benchmark); the list
+# click, the page turn and notes OK pair by pair in one process; and the start-up of the list screen to the frame that
+# shows its page, beside a window drawing the same texts and beside a bare window, as whole processes under Xvfb,
+# alternated pair by pair (scripts/pairs.py). Every figure is a median; the ratios are the medians of the pairs'.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/install-deps.sh"
 "$root/scripts/build.sh"
-for bench in "$root"/build/bench/bench_*; do
-    [ -f "$bench" ] && [ -x "$bench" ] && "$bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+bench="$root/build/bench"
+for program in "$bench"/bench_*; do
+    [ -f "$program" ] && [ -x "$program" ] && "$program" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 done
-xvfb-run -a -s "-screen 0 1024x768x24" \
-    hyperfine --warmup 5 --runs 80 -N "$root/build/bench/startup_bare" "$root/build/bench/startup_form2"
+
+folder="$(mktemp -d)"
+trap 'rm -rf "$folder"' EXIT
+"$bench/fixture_folder" "$folder"
+QT_QPA_PLATFORM=offscreen "$bench/screen_pairs" "$folder" 40
+
+pairs=(python3 "$root/scripts/pairs.py" -n 40)
+xvfb-run -a -s "-screen 0 1024x768x24" bash -c "
+    ${pairs[*]} --vs '$bench/startup_sametext' -- '$bench/startup_form2' '$folder'
+    ${pairs[*]} --vs '$bench/startup_bare' -- '$bench/startup_form2' '$folder'
+    ${pairs[*]} --vs '$bench/startup_bare' -- '$bench/startup_sametext'"
