@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds and runs the benchmarks, each beside its floor in the same run: the file work (Google Benchmark); the list
 # click, the page turn and notes OK pair by pair in one process; and the start-up of the list screen to the frame that
 # shows its page, beside a window drawing the same texts and beside a bare window, as whole processes under Xvfb,
