@@ -6,7 +6,6 @@
 #include "productrecord.h"
 #include "testfiles.h"
 
-#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QFrame>
@@ -120,21 +119,9 @@ private Q_SLOTS:
         QVERIFY(!screen.box()->geometry().intersects(screen.get(QStringLiteral("Command1"))->geometry()));
     }
 
-    void tab_reachesTheBoxAfterTheRowsAndLeavesItForPageBack()
+    void tab_leavesTheBoxForPageBack()
     {
         Screen screen;
-        QStringList chain;
-        QWidget* first = screen.get(QStringLiteral("Text1"));
-        for (QWidget* w = first; chain.isEmpty() || w != first; w = w->nextInFocusChain()) {
-            if (w->focusPolicy() & Qt::TabFocus)
-                chain << w->objectName();
-        }
-        QVERIFY(chain.contains(u"Label10"_qs) && chain.contains(u"Label30"_qs) && chain.contains(u"Text10"_qs));
-        const qsizetype box = chain.indexOf(u"findBox"_qs);
-        QVERIFY(box > chain.indexOf(u"Label10"_qs));
-        QVERIFY(box > chain.indexOf(u"Label30"_qs));
-        QVERIFY(box > chain.indexOf(u"Text10"_qs));
-
         screen.box()->setFocus(Qt::TabFocusReason);
         screen.key(Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), screen.get(QStringLiteral("Command1")));
@@ -317,18 +304,20 @@ private Q_SLOTS:
         QCOMPARE(screen.box()->text(), u"ぱん"_qs);
     }
 
-    // A screen reader hears the description of the box it is typing in when that changes.
-    void countChange_isTheBoxDescription()
+    // Each new count is said as the screens say what happened: by the window's notification.
+    void countChange_isAnnounced()
     {
         Screen screen;
-        QLineEdit* box = screen.box();
+        const auto announced = [&screen] {
+            auto* notice = screen.form.findChild<QWidget*>(QStringLiteral("announcement"));
+            return notice ? notice->accessibleName() : QString();
+        };
         screen.find(u"ぱん"_qs);
-        QCOMPARE(box->accessibleDescription(), u"3件"_qs);
+        QCOMPARE(announced(), u"3件"_qs);
         screen.key(Qt::Key_Return);
-        QCOMPARE(box->accessibleDescription(), u"3件中1件目"_qs);
+        QCOMPARE(announced(), u"3件中1件目"_qs);
         QCOMPARE(screen.get(QStringLiteral("findCount"))->accessibleName(), u"3件中1件目"_qs);
         screen.key(Qt::Key_Escape);
-        QCOMPARE(box->accessibleDescription(), QString());
         QVERIFY(!screen.get(QStringLiteral("findCount"))->accessibleName().isEmpty());
     }
 

@@ -20,7 +20,6 @@
 #include "ui_form2.h"
 #include "weekdaynotes.h"
 
-#include <QAccessible>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -687,13 +686,9 @@ void Form2::showFindCount(const QString& text, bool noMatch)
     }
     count->setText(shown);
 
-    // Screen readers hear the new count from the box they are typing in.
     count->setAccessibleName(text.isEmpty() ? kFindCountName : text);
-    QAccessibleEvent countChanged(count, QAccessible::NameChanged);
-    QAccessible::updateAccessibility(&countChanged);
-    m_ui->findBox->setAccessibleDescription(text);
-    QAccessibleEvent boxChanged(m_ui->findBox, QAccessible::DescriptionChanged);
-    QAccessible::updateAccessibility(&boxChanged);
+    if (!text.isEmpty())
+        announce(text);
 }
 
 void Form2::showFoundFrame(int row)
