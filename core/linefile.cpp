@@ -69,6 +69,16 @@ Result<QString> LineFile::readText() const
     return textfile::readText(m_path);
 }
 
+Result<textfile::ShownLines> LineFile::readShownLines() const
+{
+    return textfile::readLinesUpTo(m_path, textfile::kShownLimit);
+}
+
+Result<textfile::ShownText> LineFile::readShownText() const
+{
+    return textfile::readTextUpTo(m_path, textfile::kShownLimit);
+}
+
 Status LineFile::writeText(const QString& text) const
 {
     return textfile::writeText(m_path, text);

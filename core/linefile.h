@@ -44,6 +44,10 @@ public:
     // the file and takes its place only once complete, so a failure leaves the old file byte for byte.
     Status writeText(const QString& text) const;
 
+    // readLines and readText no further than the screens show (textfile::kShownLimit).
+    Result<textfile::ShownLines> readShownLines() const;
+    Result<textfile::ShownText> readShownText() const;
+
     // The names the name lists use.
     Result<QStringList> readNames() const { return readLines(); }
     Status appendName(const QString& name) const { return appendLine(name); }

@@ -41,6 +41,8 @@ public:
     [[nodiscard]] Status appendBudgetBlock(const QString& budgetCaption, textfile::Appended* appended = nullptr) const;
     // The file's lines, for the list box.
     [[nodiscard]] Result<QStringList> lines() const { return m_file.readLines(); }
+    // As far as the list box shows them.
+    [[nodiscard]] Result<textfile::ShownLines> shownLines() const { return m_file.readShownLines(); }
     // Deletes the file. Gives the message to show: "クリアしました！", or "すでにファイルは消去されています！" when
     // there was none; fails, with a message, when the file stays.
     [[nodiscard]] Result<QString> clear() const;

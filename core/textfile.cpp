@@ -36,15 +36,49 @@ Status cannotWrite(const QString& path)
             .arg(shownName(path)));
 }
 
-Result<QByteArray> readAll(const QString& path)
+struct Bytes {
+    QByteArray bytes;
+    bool whole = true;
+};
+
+// A code page 932 lead byte, which takes the byte after it into its character.
+bool isLeadByte(char c)
+{
+    const auto b = static_cast<unsigned char>(c);
+    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
+
+// The bytes before limit, without a double-byte character the limit splits. Characters are counted from the last line
+// end before the limit, where one always starts.
+QByteArray cutAtCharacter(const QByteArray& bytes, qsizetype limit)
+{
+    const qsizetype lineStart =
+        qMax(bytes.lastIndexOf('\r', limit - 1), bytes.lastIndexOf('\n', limit - 1)) + 1;
+    qsizetype end = lineStart;
+    while (end < limit) {
+        const qsizetype length = isLeadByte(bytes.at(end)) ? 2 : 1;
+        if (end + length > limit)
+            break;
+        end += length;
+    }
+    return bytes.left(end);
+}
+
+// The whole file, or no more than limit bytes of it when limit is not negative.
+Result<Bytes> readBytes(const QString& path, qint64 limit = -1)
 {
     const std::unique_ptr<QFile> file = fileaccess::openRegularFile(path, QIODevice::ReadOnly);
     if (!file)
         return cannotRead(path);
-    QByteArray bytes = file->readAll();
+    // One byte past the limit tells whether the file goes on.
+    Bytes read{limit < 0 ? file->readAll() : file->read(limit + 1)};
     if (file->error() != QFileDevice::NoError)
         return cannotRead(path);
-    return bytes;
+    if (limit >= 0 && read.bytes.size() > limit) {
+        read.bytes = cutAtCharacter(read.bytes, qsizetype(limit));
+        read.whole = false;
+    }
+    return read;
 }
 
 // A zero byte would become a zero character, which no field can store (it ends a field on reading); what the screen
@@ -77,6 +111,16 @@ QStringList splitLines(const QByteArray& bytes)
     return lines;
 }
 
+// As readLines reads them: CR LF, CR and LF each end one line, and then zero bytes are left out, so a zero between CR
+// and LF keeps its (empty) line.
+QString textOf(QByteArray bytes)
+{
+    bytes.replace("\r\n", "\n");
+    bytes.replace('\r', '\n');
+    bytes.replace('\0', QByteArray());
+    return cp932::decode(bytes);
+}
+
 } // namespace
 
 Status ensureExists(const QString& path)
@@ -88,10 +132,18 @@ Status ensureExists(const QString& path)
 
 Result<QStringList> readLines(const QString& path)
 {
-    const Result<QByteArray> read = readAll(path);
+    const Result<Bytes> read = readBytes(path);
     if (!read)
         return read.status();
-    return splitLines(*read);
+    return splitLines(read->bytes);
+}
+
+Result<ShownLines> readLinesUpTo(const QString& path, qint64 limit)
+{
+    const Result<Bytes> read = readBytes(path, limit);
+    if (!read)
+        return read.status();
+    return ShownLines{splitLines(read->bytes), read->whole};
 }
 
 Status appendLine(const QString& path, const QString& line, Appended* appended)
@@ -121,16 +173,25 @@ Status appendLine(const QString& path, const QString& line, Appended* appended)
 
 Result<QString> readText(const QString& path)
 {
-    Result<QByteArray> read = readAll(path);
+    const Result<Bytes> read = readBytes(path);
     if (!read)
         return read.status();
-    QByteArray& bytes = *read;
-    // As readLines reads them: CR LF, CR and LF each end one line, and then zero bytes are left out, so a zero
-    // between CR and LF keeps its (empty) line.
-    bytes.replace("\r\n", "\n");
-    bytes.replace('\r', '\n');
-    bytes.replace('\0', QByteArray());
-    return cp932::decode(bytes);
+    return textOf(read->bytes);
+}
+
+Result<ShownText> readTextUpTo(const QString& path, qint64 limit)
+{
+    const Result<Bytes> read = readBytes(path, limit);
+    if (!read)
+        return read.status();
+    return ShownText{textOf(read->bytes), read->whole};
+}
+
+QString tooLargeToShowWhole(const QString& path)
+{
+    return QStringLiteral("ファイル「%1」は大きすぎるため、先頭の%2MBだけを表示します。")
+        .arg(shownName(path))
+        .arg(kShownLimit / (1024 * 1024));
 }
 
 Status writeText(const QString& path, const QString& text)

@@ -23,6 +23,8 @@ private Q_SLOTS:
     void appendLine_zeroCharacter_readsBackAsWritten();
     void failedAppend_toMissingFile_leavesNoFile();
     void failedAppend_toExistingFile_keepsItsBytes();
+    void readUpTo_stopsAtTheLastWholeCharacter_data();
+    void readUpTo_stopsAtTheLastWholeCharacter();
     void fifoInPlace_isRefusedWithoutWaiting_data();
     void fifoInPlace_isRefusedWithoutWaiting();
     void appendLine_isOnTheDiskWhenItReturns();
@@ -86,6 +88,44 @@ void TestTextFile::failedAppend_toExistingFile_keepsItsBytes()
     }
     QVERIFY(!appended.ok());
     QCOMPARE(fileBytes(path), QByteArray("a\r\n"));
+}
+
+void TestTextFile::readUpTo_stopsAtTheLastWholeCharacter_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<bool>("whole");
+    QTest::newRow("all of it within") << QByteArray("ab\r\ncd") << 10 << QStringList{"ab", "cd"} << true;
+    QTest::newRow("exactly the limit") << QByteArray("ab\r\ncd") << 6 << QStringList{"ab", "cd"} << true;
+    QTest::newRow("inside a line") << QByteArray("ab\r\ncd") << 5 << QStringList{"ab", "c"} << false;
+    // 牛乳 is 8B 8D 93 FB.
+    QTest::newRow("inside a character") << QByteArray("\x8B\x8D\x93\xFB") << 3 << QStringList{u"牛"_qs} << false;
+    QTest::newRow("after a lead byte") << QByteArray("a\x8B\x8D") << 2 << QStringList{"a"} << false;
+    // ｱｲ is B1 B2: single bytes that no lead byte takes.
+    QTest::newRow("half-width kana") << QByteArray("\xB1\xB2") << 1 << QStringList{u"ｱ"_qs} << false;
+    // 95 5C is 表: its second byte is no line's end and no character of its own.
+    QTest::newRow("a second byte that looks like ASCII")
+        << QByteArray("\r\n\x95\x5C\x95\x5C") << 5 << QStringList{"", u"表"_qs} << false;
+}
+
+void TestTextFile::readUpTo_stopsAtTheLastWholeCharacter()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, limit);
+    QFETCH(QStringList, lines);
+    QFETCH(bool, whole);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("getu.rtf"));
+    writeFileBytes(path, bytes);
+    const Result<textfile::ShownLines> read = textfile::readLinesUpTo(path, limit);
+    QVERIFY(read.ok());
+    QCOMPARE(read->lines, lines);
+    QCOMPARE(read->whole, whole);
+    const Result<textfile::ShownText> text = textfile::readTextUpTo(path, limit);
+    QVERIFY(text.ok());
+    QCOMPARE(text->text, lines.join(QLatin1Char('\n')));
+    QCOMPARE(text->whole, whole);
 }
 
 void TestTextFile::fifoInPlace_isRefusedWithoutWaiting_data()

@@ -25,6 +25,16 @@
 
 namespace {
 
+// Lines of eleven bytes, "特売" and five digits: the first mebibyte ends one byte into the line numbered 95325.
+QByteArray largeLines(int count)
+{
+    QByteArray bytes;
+    for (int i = 0; i < count; ++i)
+        bytes += "\x93\xc1\x94\x84" + QByteArray::number(i).rightJustified(5, '0') + "\r\n";
+    return bytes;
+}
+constexpr int kLinesShown = 95325;
+
 ProductRecord product(int n, qint16 averagePrice = 100, qint16 stock = 5)
 {
     ProductRecord record;
@@ -168,6 +178,8 @@ private Q_SLOTS:
     void entryButton_informsThenRequestsRecordOne();
     void exit_deletesShoppingList_data();
     void exit_deletesShoppingList();
+    void tooLargeNote_showsItsFirstMebibyteAndSaysSoOnce();
+    void tooLargeShoppingList_showsItsFirstMebibyteAndTheAddedLines();
 };
 
 void TestForm2::layout_data()
@@ -1077,6 +1089,38 @@ void TestForm2::eraseAll_keepsNotesAndShoppingList()
     QCOMPARE(fileBytes(s.file(u"買い物"_qs)), shopping);
     QCOMPARE(s.list("List1"), list1);
     QCOMPARE(s.budget(), QStringLiteral("120"));
+}
+
+void TestForm2::tooLargeNote_showsItsFirstMebibyteAndSaysSoOnce()
+{
+    Screen s;
+    const QByteArray bytes = largeLines(kLinesShown + 700);
+    writeFileBytes(s.file("sui.rtf"), bytes);
+    s.show();
+    const QStringList shown = s.list("List2");
+    QCOMPARE(shown.size(), kLinesShown);
+    QCOMPARE(shown.last(), u"特売95324"_qs);
+    const QStringList told{u"ファイル「sui.rtf」は大きすぎるため、先頭の1MBだけを表示します。"_qs};
+    QCOMPARE(s.boxes.shown, told);
+    s.activate();
+    QCOMPARE(s.boxes.shown, told);
+    QCOMPARE(fileBytes(s.file("sui.rtf")), bytes);
+}
+
+void TestForm2::tooLargeShoppingList_showsItsFirstMebibyteAndTheAddedLines()
+{
+    Screen s;
+    writeCatalogue(s.dir.path(), {product(1, 98, 3)});
+    writeFileBytes(s.file(u"買い物"_qs), largeLines(kLinesShown + 700));
+    s.show();
+    s.click("Label21");
+    s.click("Label21");
+    const QStringList shown = s.list("List1");
+    QCOMPARE(shown.size(), kLinesShown + 2);
+    QCOMPARE(shown.at(kLinesShown - 1), u"特売95324"_qs);
+    QVERIFY2(shown.last().startsWith(u" 残り3   平均価格98  商品1"_qs), qPrintable(shown.last()));
+    QCOMPARE(s.boxes.shown, QStringList{u"ファイル「買い物」は大きすぎるため、先頭の1MBだけを表示します。"_qs});
+    QCOMPARE(s.budget(), QStringLiteral("196"));
 }
 
 QTEST_MAIN(TestForm2)

@@ -81,6 +81,7 @@ private Q_SLOTS:
     void failingSave_ok_returnsWithoutSavingTheRest();
     void failingSave_cancel_staysWithBoxesAsTyped();
     void unreadableNote_saysSoAndIsNotOverwritten();
+    void tooLargeNote_isShownReadOnlyAndNeverWritten();
 
 private:
     QString notePath(int day) const { return m_dir->filePath(kNoteFiles.at(day - 1)); }
@@ -485,6 +486,31 @@ void TestForm3::unreadableNote_saysSoAndIsNotOverwritten()
     QCOMPARE(m_boxes.shown.size(), 1);
     QVERIFY(QFileInfo(notePath(6)).isDir());
     QCOMPARE(fileBytes(notePath(kSunday)), QByteArray(""));
+}
+
+void TestForm3::tooLargeNote_isShownReadOnlyAndNeverWritten()
+{
+    QList<QByteArray> notes = sampleNotes();
+    // Lines of eleven bytes, "特売" and five digits: the first mebibyte ends one byte into the line numbered 95325.
+    QByteArray large;
+    for (int i = 0; i < 96000; ++i)
+        large += kBargain + QByteArray::number(i).rightJustified(5, '0') + "\r\n";
+    notes[1] = large;
+    writeNotes(notes);
+    const auto editor = open();
+    QCOMPARE(m_boxes.shown, QStringList{u"火曜日：ファイル「kaa.rtf」は大きすぎるため、先頭の1MBだけを表示します。\n\n"
+                                        u"この欄は読み取り専用です。ファイルはそのまま残ります。"_qs});
+    QVERIFY(editor->noteBox(2)->isReadOnly());
+    const QString shown = editor->noteBox(2)->toPlainText();
+    QVERIFY(shown.startsWith(u"特売00000\n特売00001\n"_qs));
+    QVERIFY2(shown.endsWith(u"\n特売95324\n"_qs), qPrintable(shown.right(20)));
+    for (int day : {1, 3, 4, 5, 6, 7})
+        QVERIFY(!editor->noteBox(day)->isReadOnly());
+
+    editor->noteBox(1)->setPlainText(QStringLiteral("月曜は特売"));
+    clickOk(*editor);
+    QCOMPARE(fileBytes(notePath(2)), large);
+    QCOMPARE(fileBytes(notePath(1)), QByteArray("\x8c\x8e\x97\x6a\x82\xcd") + kBargain);
 }
 
 QTEST_MAIN(TestForm3)

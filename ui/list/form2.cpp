@@ -263,34 +263,39 @@ void Form2::prepareWeekdayNotes()
 
 void Form2::showTodaysNotes()
 {
-    const Result<QStringList> lines = todaysNoteLines();
-    if (!lines) {
+    const Result<textfile::ShownLines> read = todaysNoteLines();
+    if (!read) {
         m_ui->List2->clear();
-        reportOnce(m_lastNotesReported, lines.message());
+        reportOnce(m_lastNotesReported, read.message());
         return;
     }
     m_lastNotesReported.clear();
+    if (!read->whole && !m_toldNoteTooLarge) {
+        m_toldNoteTooLarge = true;
+        const int weekday = weekdayOfName(m_ui->Label36->text()).value_or(kMonday);
+        m_boxes.inform(textfile::tooLargeToShowWhole(LineFile::weekdayNote(m_workDir, weekday).filePath()));
+    }
     // An unchanged note is left standing rather than drawn again.
     QStringList shown;
     for (int i = 0; i < m_ui->List2->count(); ++i)
         shown << m_ui->List2->item(i)->text();
-    if (*lines == shown)
+    if (read->lines == shown)
         return;
     m_ui->List2->clear();
-    m_ui->List2->addItems(*lines);
+    m_ui->List2->addItems(read->lines);
 }
 
 // Empty when there is no note for today.
-Result<QStringList> Form2::todaysNoteLines() const
+Result<textfile::ShownLines> Form2::todaysNoteLines() const
 {
     const std::optional<int> weekday = weekdayOfName(m_ui->Label36->text());
     if (!weekday)
-        return QStringList();
+        return textfile::ShownLines();
     const LineFile note = LineFile::weekdayNote(m_workDir, *weekday);
     // A note taken away while the program runs is an empty note.
     if (!note.fileExists())
-        return QStringList();
-    return note.readLines();
+        return textfile::ShownLines();
+    return note.readShownLines();
 }
 
 void Form2::showRow(int row, const PageRow& texts, bool withAverage)
@@ -464,26 +469,34 @@ void Form2::addDayLine()
 // the lines just written are all that List1 lacks.
 void Form2::showAppended(const textfile::Appended& appended)
 {
-    if (appended.start == m_shownListSize)
+    if (appended.start == m_shownListSize) {
         m_ui->List1->addItems(appended.lines);
-    else if (!reloadShoppingList()) {
+    } else if (const std::optional<bool> whole = reloadShoppingList(); !whole) {
         m_shownListSize = -1;
         return;
+    } else if (!*whole) {
+        // The reading stopped short of the lines just added; they are shown all the same.
+        m_ui->List1->addItems(appended.lines);
     }
     m_shownListSize = appended.end;
 }
 
 // List1 shows the file's lines; when they cannot be read it keeps what it showed.
-bool Form2::reloadShoppingList()
+std::optional<bool> Form2::reloadShoppingList()
 {
-    const Result<QStringList> lines = ShoppingList(m_workDir).lines();
-    if (!lines) {
-        m_boxes.inform(lines.message());
-        return false;
+    const ShoppingList list(m_workDir);
+    const Result<textfile::ShownLines> read = list.shownLines();
+    if (!read) {
+        m_boxes.inform(read.message());
+        return std::nullopt;
     }
     m_ui->List1->clear();
-    m_ui->List1->addItems(*lines);
-    return true;
+    m_ui->List1->addItems(read->lines);
+    if (!read->whole && !m_toldListTooLarge) {
+        m_toldListTooLarge = true;
+        m_boxes.inform(textfile::tooLargeToShowWhole(list.file().filePath()));
+    }
+    return read->whole;
 }
 
 void Form2::clearShoppingList()
@@ -496,6 +509,7 @@ void Form2::clearShoppingList()
     }
     m_ui->List1->clear();
     m_shownListSize = -1;
+    m_toldListTooLarge = false;
     m_ui->Label37->setText(ShoppingList::emptyBudget());
     describeBudget();
     clearAddedMarks();

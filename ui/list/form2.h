@@ -11,6 +11,7 @@
 #include <QWidget>
 #include <array>
 #include <memory>
+#include <optional>
 
 class Catalogue;
 class ClickableLabel;
@@ -90,8 +91,9 @@ private:
     void reportOnce(QString& lastReported, const QString& message);
     void fillFirstPage();
     void prepareWeekdayNotes();
-    Result<QStringList> todaysNoteLines() const;
-    bool reloadShoppingList();
+    Result<textfile::ShownLines> todaysNoteLines() const;
+    // Whether List1 now shows the whole file; none when it could not be read.
+    std::optional<bool> reloadShoppingList();
     void showAppended(const textfile::Appended& appended);
     void eraseNameList(const LineFile& list, const QString& question);
     void showRow(int row, const PageRow& texts, bool withAverage);
@@ -131,6 +133,9 @@ private:
     QString m_lastNotesReported;
     // The size of the shopping list file that List1 shows; -1 until the run's first addition has read it.
     qint64 m_shownListSize = -1;
+    // A note or a list too large to show whole is said so once.
+    bool m_toldNoteTooLarge = false;
+    bool m_toldListTooLarge = false;
     bool m_exiting = false;
     bool m_shownOnce = false;
     // Set while the first page is filled before the first show: its failures are reported by the activation.

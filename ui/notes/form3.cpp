@@ -7,6 +7,7 @@
 #include "look.h"
 #include "messageboxes.h"
 #include "palette.h"
+#include "textfile.h"
 #include "ui_form3.h"
 #include "weekdaynotes.h"
 
@@ -59,17 +60,24 @@ QPlainTextEdit* Form3::noteBox(int weekday) const
 void Form3::loadWeekdayNotes()
 {
     QStringList failures;
+    QStringList tooLarge;
     for (int day = kMonday; day <= kSunday; ++day) {
         const WeekdayNoteFile note = WeekdayNoteFile::weekdayNote(m_workDir, day);
         QPlainTextEdit* box = noteBox(day);
         box->clear();
+        box->setReadOnly(false);
         // A note removed from outside reads as no note; the save brings the file back.
         if (QFileInfo::exists(note.filePath())) {
-            const Result<QString> text = note.readText();
-            if (text)
-                box->setPlainText(*text);
+            const Result<textfile::ShownText> read = note.readShownText();
+            if (read)
+                box->setPlainText(read->text);
             else
-                failures << weekdayName(day) + QStringLiteral("：") + text.message();
+                failures << weekdayName(day) + QStringLiteral("：") + read.message();
+            // Only its beginning is shown, so it cannot be edited: unchanged, it is never written back.
+            if (read && !read->whole) {
+                box->setReadOnly(true);
+                tooLarge << weekdayName(day) + QStringLiteral("：") + textfile::tooLargeToShowWhole(note.filePath());
+            }
         }
         // What the box shows now, not what was handed to it: the box may give back a text in its own form.
         m_loaded.at(size_t(day - kMonday)) = box->toPlainText();
@@ -78,6 +86,9 @@ void Form3::loadWeekdayNotes()
         m_boxes.inform(QStringLiteral("次のお買得情報を読み込めませんでした。空欄で表示します。\n\n") +
                        failures.join(QLatin1Char('\n')) +
                        QStringLiteral("\n\n空欄のままOKを押しても、このファイルは書き換えません。"));
+    if (!tooLarge.isEmpty())
+        m_boxes.inform(tooLarge.join(QLatin1Char('\n')) +
+                       QStringLiteral("\n\nこの欄は読み取り専用です。ファイルはそのまま残ります。"));
 }
 
 bool Form3::isChanged(int weekday) const
