@@ -34,19 +34,33 @@ UDate zoneFreeMillis(const QDateTime& dateTime)
     return double(days) * kMsecsPerDay + double(dateTime.time().msecsSinceStartOfDay());
 }
 
+// The era formatter, opened once: opening it loads the calendar's data, which costs more than the clock's every
+// formatting together. Null when ICU cannot open it.
+const UDateFormat* eraFormat()
+{
+    static constexpr UChar kZone[] = u"UTC";
+    static constexpr UChar kEraPattern[] = u"GGGG";
+    static const std::unique_ptr<UDateFormat, FormatCloser> format = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        std::unique_ptr<UDateFormat, FormatCloser> opened(
+            udat_open(UDAT_PATTERN, UDAT_PATTERN, kJapaneseCalendarLocale, kZone, -1, kEraPattern, -1, &status));
+        if (U_FAILURE(status))
+            opened.reset();
+        return opened;
+    }();
+    return format.get();
+}
+
 // Era name and year within the era, both taken from one ICU calendar so that they always agree. The fields are read
 // rather than formatted with a year pattern, because ICU writes the first year of an era as 元.
 std::optional<EraYear> eraYear(const QDateTime& dateTime)
 {
-    static constexpr UChar kZone[] = u"UTC";
-    static constexpr UChar kEraPattern[] = u"GGGG";
-
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<UDateFormat, FormatCloser> format(
-        udat_open(UDAT_PATTERN, UDAT_PATTERN, kJapaneseCalendarLocale, kZone, -1, kEraPattern, -1, &status));
-    if (U_FAILURE(status))
+    const UDateFormat* format = eraFormat();
+    if (!format)
         return std::nullopt;
-    std::unique_ptr<UCalendar, CalendarCloser> calendar(ucal_clone(udat_getCalendar(format.get()), &status));
+    UErrorCode status = U_ZERO_ERROR;
+    // A calendar of its own: the shared formatter's is left as it was opened.
+    std::unique_ptr<UCalendar, CalendarCloser> calendar(ucal_clone(udat_getCalendar(format), &status));
     if (U_FAILURE(status))
         return std::nullopt;
 
@@ -57,8 +71,7 @@ std::optional<EraYear> eraYear(const QDateTime& dateTime)
         return std::nullopt;
 
     std::array<UChar, 64> buffer{};
-    const int length =
-        udat_formatCalendar(format.get(), calendar.get(), buffer.data(), int(buffer.size()), nullptr, &status);
+    const int length = udat_formatCalendar(format, calendar.get(), buffer.data(), int(buffer.size()), nullptr, &status);
     if (U_FAILURE(status) || length <= 0)
         return std::nullopt;
     return EraYear{QString::fromUtf16(reinterpret_cast<const char16_t*>(buffer.data()), length), year};
