@@ -135,6 +135,7 @@ private Q_SLOTS:
 
     void emptyCatalogue_showsTenEmptyRows();
     void firstFrame_showsThePage();
+    void firstFrame_tooLargeNoteIsToldAfterItShows();
     void rowLabelsThatAct_drawAsPlainLabels();
     void paging_data();
     void paging();
@@ -885,6 +886,7 @@ class FirstPaint : public QObject {
 public:
     explicit FirstPaint(Screen& s) : m_s(s) { s.form.installEventFilter(this); }
     QStringList seen;
+    int messagesBefore = -1;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -892,6 +894,8 @@ protected:
         const bool painted = event->type() == QEvent::Paint || event->type() == QEvent::WindowActivate;
         if (painted && seen.isEmpty())
             seen << m_s.box(2) << m_s.label(1)->text() << m_s.label(21)->text() << m_s.list("List2");
+        if (painted && messagesBefore < 0)
+            messagesBefore = int(m_s.boxes.shown.size());
         return QObject::eventFilter(watched, event);
     }
 
@@ -917,6 +921,17 @@ void TestForm2::firstFrame_showsThePage()
     s.activate();
     QCOMPARE(QStringList() << s.box(2) << s.label(1)->text() << s.label(21)->text() << s.list("List2"), page);
     QCOMPARE(s.boxes.shown, QStringList());
+}
+
+void TestForm2::firstFrame_tooLargeNoteIsToldAfterItShows()
+{
+    Screen s;
+    writeFileBytes(s.file("sui.rtf"), QByteArray(2 * 1024 * 1024, 'a'));
+    const FirstPaint first(s);
+    s.show();
+    QTRY_VERIFY(first.messagesBefore >= 0);
+    QCOMPARE(first.messagesBefore, 0);
+    QCOMPARE(s.boxes.shown.size(), 1);
 }
 
 void TestForm2::rowLabelsThatAct_drawAsPlainLabels()

@@ -270,7 +270,8 @@ void Form2::showTodaysNotes()
         return;
     }
     m_lastNotesReported.clear();
-    if (!read->whole && !m_toldNoteTooLarge) {
+    // Told by the activation, not while the first page is filled before the window shows.
+    if (!read->whole && !m_toldNoteTooLarge && !m_quiet) {
         m_toldNoteTooLarge = true;
         const int weekday = weekdayOfName(m_ui->Label36->text()).value_or(kMonday);
         m_boxes.inform(textfile::tooLargeToShowWhole(LineFile::weekdayNote(m_workDir, weekday).filePath()));
