@@ -7,8 +7,11 @@
 #include "messageboxes.h"
 
 #include <QCoreApplication>
+#include <QDesktopServices>
 #include <QDir>
+#include <QFileInfo>
 #include <QLoggingCategory>
+#include <QUrl>
 #include <QWidget>
 #include <cstdio>
 #include <unistd.h>
@@ -54,9 +57,11 @@ void prepareBrowserEngine()
     }
 }
 
-BrowserHost::BrowserHost(MessageBoxes& boxes, QString moduleDirectory)
-    : m_boxes(boxes), m_moduleDirectory(std::move(moduleDirectory))
+BrowserHost::BrowserHost(MessageBoxes& boxes, QString moduleDirectory, DesktopBrowser desktopBrowser)
+    : m_boxes(boxes), m_moduleDirectory(std::move(moduleDirectory)), m_desktopBrowser(std::move(desktopBrowser))
 {
+    if (!m_desktopBrowser)
+        m_desktopBrowser = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
 }
 
 BrowserHost::~BrowserHost()
@@ -67,7 +72,14 @@ BrowserHost::~BrowserHost()
 
 void BrowserHost::openHomePage()
 {
-    openBrowserWindow(QString::fromUtf8(kHomePageAddress));
+    const QString address = QString::fromUtf8(kHomePageAddress);
+    // A module that is there but does not load is a fault, which openBrowserWindow() reports.
+    if (!m_module && !moduleInstalled()) {
+        if (!m_desktopBrowser(QUrl(address)))
+            m_boxes.inform(QStringLiteral("ホームページを開くブラウザーが見つかりません。\n%1").arg(address));
+        return;
+    }
+    openBrowserWindow(address);
 }
 
 QWidget* BrowserHost::openBrowserWindow(const QString& startingAddress, SaveFileDialog* dialog)
@@ -107,6 +119,11 @@ QString BrowserHost::modulePath() const
         return installed.filePath(name);
 #endif
     return programDir.filePath(name);
+}
+
+bool BrowserHost::moduleInstalled() const
+{
+    return QFileInfo::exists(modulePath() + QStringLiteral(".so"));
 }
 
 BrowserModule* BrowserHost::module()

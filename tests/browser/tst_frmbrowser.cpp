@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "browseraddresses.h"
 #include "browserhost.h"
 #include "fakes.h"
 #include "fakewebengine.h"
@@ -9,18 +10,32 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDesktopServices>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QUrl>
 #include <memory>
 
 namespace {
 
 const QString kBusy = QStringLiteral("作業中...");
 const QString kStart = QStringLiteral("https://start.example.jp/");
+const QString kHomePage = QString::fromUtf8(kHomePageAddress);
+
+// Stands for the desktop's web browser: records what it is asked to open.
+class OpenedUrls : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public Q_SLOTS:
+    void open(const QUrl& url) { urls << url; }
+};
 
 QStringList entries(const QComboBox* box)
 {
@@ -366,13 +381,52 @@ private Q_SLOTS:
         QTRY_VERIFY(b.box()->hasFocus());
     }
 
-    void moduleMissing_saysSoAndOpensNothing()
+    void moduleMissing_noWindowAndTheUserIsTold()
     {
         FakeMessageBoxes boxes;
         BrowserHost host(boxes, QStringLiteral("/nonexistent/kaimonocho"));
         QCOMPARE(host.openBrowserWindow(kStart), nullptr);
+        QCOMPARE(boxes.shown.size(), 1);
+        QVERIFY(boxes.shown.first().startsWith(u"ブラウザーの部品を読み込めないため、ホームページを開けません。"));
+    }
+
+    // Without the browser package the home page opens in the desktop's browser, through Qt's own way of opening one.
+    void moduleMissing_homePageOpensInTheDesktopsBrowser()
+    {
+        FakeMessageBoxes boxes;
+        OpenedUrls desktop;
+        QDesktopServices::setUrlHandler(QUrl(kHomePage).scheme(), &desktop, "open");
+        BrowserHost host(boxes, QStringLiteral("/nonexistent/kaimonocho"));
         host.openHomePage();
-        QCOMPARE(boxes.shown.size(), 2);
+        host.openHomePage();
+        QDesktopServices::unsetUrlHandler(QUrl(kHomePage).scheme());
+        QCOMPARE(desktop.urls, QList<QUrl>({QUrl(kHomePage), QUrl(kHomePage)}));
+        QCOMPARE(boxes.shown, QStringList());
+    }
+
+    void moduleMissing_noDesktopBrowser_saysSoWithTheAddress()
+    {
+        FakeMessageBoxes boxes;
+        BrowserHost host(boxes, QStringLiteral("/nonexistent/kaimonocho"), [](const QUrl&) { return false; });
+        host.openHomePage();
+        const QString told = QStringLiteral("ホームページを開くブラウザーが見つかりません。\n") + kHomePage;
+        QCOMPARE(boxes.shown, QStringList(told));
+    }
+
+    // A module that is there but does not load is reported, not hidden behind another browser.
+    void moduleBroken_saysSoAndOpensNoOtherBrowser()
+    {
+        QTemporaryDir folder;
+        QFile module(folder.filePath(QStringLiteral("kaimonocho_browser.so")));
+        QVERIFY(module.open(QIODevice::WriteOnly));
+        module.write("not a library");
+        module.close();
+        FakeMessageBoxes boxes;
+        int desktopOpened = 0;
+        BrowserHost host(boxes, folder.path(), [&desktopOpened](const QUrl&) { return ++desktopOpened > 0; });
+        host.openHomePage();
+        QCOMPARE(desktopOpened, 0);
+        QCOMPARE(boxes.shown.size(), 1);
         QVERIFY(boxes.shown.first().startsWith(u"ブラウザーの部品を読み込めないため、ホームページを開けません。"));
     }
 };
