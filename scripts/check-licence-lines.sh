@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Fails, naming them, when source files do not say their licence in their first three lines (after a shebang or an
 # XML declaration): C and C++, Qt Designer forms, QML, CMake, shell, Python and Perl, desktop entries, SVG drawings,
-# and any other file that starts with "#!". Fuzz corpora are data and are left out.
+# manual pages, and any other file that starts with "#!". Fuzz corpora are data and are left out.
 # Usage: scripts/check-licence-lines.sh [SOURCE_FOLDER]
 set -euo pipefail
 root=${1:-"$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"}
@@ -27,7 +27,7 @@ while IFS= read -r -d '' file; do
     case $file in
     */corpus/*) continue ;;
     *.c | *.cc | *.cpp | *.cxx | *.h | *.hh | *.hpp | *.hxx | *.ui | *.qml | *.js | *.qrc) ;;
-    CMakeLists.txt | */CMakeLists.txt | *.cmake | *.sh | *.bash | *.py | *.pl | *.desktop | *.svg) ;;
+    CMakeLists.txt | */CMakeLists.txt | *.cmake | *.sh | *.bash | *.py | *.pl | *.desktop | *.svg | *.[1-9]) ;;
     *) [ "$(head -c 2 "$file")" = '#!' ] || continue ;;
     esac
     checked=$((checked + 1))

@@ -16,7 +16,8 @@ if [ "${1:-}" != --run ]; then
     packages+=(
         libbenchmark-dev
         locales xvfb xauth imagemagick poppler-utils hyperfine
-        desktop-file-utils appstream file debootstrap # scripts/package.sh, scripts/install-package-test.sh and their checks
+        desktop-file-utils appstream file man-db # the checks of the desktop entry, metainfo, install and manual pages
+        debhelper dpkg-dev lintian devscripts debootstrap # scripts/package.sh and scripts/install-package-test.sh
         clang libclang-rt-14-dev llvm # libFuzzer and the sanitizers' symbolizer for scripts/fuzz.sh
     )
 fi

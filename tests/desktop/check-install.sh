@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the build into a scratch prefix and checks what a desktop needs from it: the program, a valid desktop
-# entry whose program and icon are there, the icon in every size, valid metainfo, and a start from the desktop entry
-# that keeps its files in the user's data folder.
+# entry whose program and icon are there, the icon in every size, valid metainfo, the manual pages, and a start from
+# the desktop entry that keeps its files in the user's data folder.
 # Usage: check-install.sh BUILD_FOLDER VERSION
 set -euo pipefail
 build=$1
@@ -35,6 +35,10 @@ for size in 16 32 48 64 128 256; do
     png=$prefix/share/icons/hicolor/${size}x${size}/apps/$icon.png
     [ -f "$png" ] || fail "no ${size}x${size} icon"
     file "$png" | grep -q "PNG image data, $size x $size" || fail "$png is not a ${size}x${size} PNG"
+done
+
+for page in man1/kaimonocho.1 ja/man1/kaimonocho.1; do
+    [ -f "$prefix/share/man/$page" ] || fail "no manual page $page"
 done
 
 [ -f "$prefix/share/metainfo/$id.metainfo.xml" ] || fail "no metainfo $id.metainfo.xml"
