@@ -1,0 +1,100 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "historysummary.h"
+
+#include <QHash>
+#include <algorithm>
+
+PriceChartData priceChartOf(const HistoryContents& history, qint32 recordNo)
+{
+    PriceChartData data;
+    data.recordNo = recordNo;
+    data.skippedLines = history.skippedLines;
+    for (const Purchase& p : history.purchases) {
+        if (p.recordNo != recordNo || p.count <= 0)
+            continue;
+        data.points.append({QDateTime(p.date, p.time), p.store, p.count, p.unitPrice});
+        if (!p.productName.isEmpty())
+            data.productName = p.productName;
+    }
+    // A spreadsheet may have sorted the lines: the chart runs in time, the file order breaking ties.
+    std::stable_sort(data.points.begin(), data.points.end(),
+                     [](const PricePoint& a, const PricePoint& b) { return a.at < b.at; });
+
+    QHash<QString, qsizetype> index;
+    for (const PricePoint& point : std::as_const(data.points)) {
+        auto found = index.find(point.store);
+        if (found == index.end()) {
+            found = index.insert(point.store, data.stores.size());
+            data.stores.append({point.store, point.unitPrice, point.unitPrice, 0});
+        }
+        StorePrices& store = data.stores[*found];
+        store.lowestPrice = std::min(store.lowestPrice, point.unitPrice);
+        store.lastPrice = point.unitPrice;
+        ++store.purchases;
+    }
+    std::stable_sort(data.stores.begin(), data.stores.end(), [](const StorePrices& a, const StorePrices& b) {
+        return a.lowestPrice != b.lowestPrice ? a.lowestPrice < b.lowestPrice : a.store < b.store;
+    });
+    return data;
+}
+
+SpendingChartData spendingChartOf(const HistoryContents& history, const QDate& today)
+{
+    SpendingChartData data;
+    data.skippedLines = history.skippedLines;
+    const QDate thisMonth(today.year(), today.month(), 1);
+    for (int i = 11; i >= 0; --i)
+        data.months.append(thisMonth.addMonths(-i));
+    const QDate first = data.months.first();
+
+    // Every category's amount per month, then the largest eight by their twelve months' sum.
+    QHash<QString, QList<double>> byCategory;
+    for (const Purchase& p : history.purchases) {
+        if (p.date < first || p.date >= thisMonth.addMonths(1))
+            continue;
+        const int month = (p.date.year() - first.year()) * 12 + p.date.month() - first.month();
+        const QString category = p.category.trimmed().isEmpty() ? QString::fromUtf16(kUncategorised) : p.category;
+        QList<double>& amounts = byCategory[category];
+        if (amounts.isEmpty())
+            amounts.resize(12, 0.0);
+        amounts[month] += p.amount;
+    }
+    struct Ranked {
+        QString name;
+        double sum;
+    };
+    QList<Ranked> ranked;
+    for (auto it = byCategory.cbegin(); it != byCategory.cend(); ++it) {
+        double sum = 0;
+        for (const double amount : it.value())
+            sum += amount;
+        ranked.append({it.key(), sum});
+    }
+    std::sort(ranked.begin(), ranked.end(),
+              [](const Ranked& a, const Ranked& b) { return a.sum != b.sum ? a.sum > b.sum : a.name < b.name; });
+
+    QList<double> rest(12, 0.0);
+    for (qsizetype i = 0; i < ranked.size(); ++i) {
+        const QList<double>& amounts = byCategory.value(ranked[i].name);
+        if (i < kChartCategories) {
+            data.categories.append(ranked[i].name);
+            data.amounts.append(amounts);
+        } else {
+            for (int m = 0; m < 12; ++m)
+                rest[m] += amounts[m];
+        }
+    }
+    if (ranked.size() > kChartCategories) {
+        data.categories.append(QString::fromUtf16(kOtherCategories));
+        data.amounts.append(rest);
+    }
+
+    data.monthTotals.resize(12, 0.0);
+    for (const QList<double>& amounts : std::as_const(data.amounts)) {
+        for (int m = 0; m < 12; ++m)
+            data.monthTotals[m] += amounts[m];
+    }
+    for (const double total : std::as_const(data.monthTotals))
+        data.total += total;
+    return data;
+}

@@ -1,0 +1,64 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "purchasehistory.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// What the chart windows show, worked out from the history without a screen. Plain values only: the chart library
+// takes them as they are.
+
+// One purchase of one product, for the price chart.
+struct PricePoint {
+    QDateTime at;
+    QString store;
+    double count = 0;
+    double unitPrice = 0;
+
+    bool operator==(const PricePoint&) const = default;
+};
+
+// One store where the product was bought.
+struct StorePrices {
+    QString store;
+    double lowestPrice = 0;
+    double lastPrice = 0;
+    int purchases = 0;
+
+    bool operator==(const StorePrices&) const = default;
+};
+
+// The price chart of one record: its purchases oldest first, and per store the lowest price paid there, the last one
+// and how often it was bought there, the cheapest store first.
+struct PriceChartData {
+    qint32 recordNo = 0;
+    QString productName;
+    double averagePrice = 0; // as the catalogue holds it now
+    QList<PricePoint> points;
+    QList<StorePrices> stores;
+    qsizetype skippedLines = 0;
+};
+
+// Spending per month: the twelve months up to today's, oldest first; per category (the largest eight, then the rest
+// as "その他") the amount of each month.
+struct SpendingChartData {
+    QList<QDate> months; // the first day of each
+    QStringList categories;
+    QList<QList<double>> amounts; // [category][month]
+    QList<double> monthTotals;
+    double total = 0;
+    qsizetype skippedLines = 0;
+};
+
+inline constexpr char16_t kUncategorised[] = u"未分類";
+inline constexpr char16_t kOtherCategories[] = u"その他";
+inline constexpr int kChartCategories = 8;
+
+// The purchases of the record: lines with a count above 0 (a negative count takes back an earlier purchase, and is no
+// price paid).
+[[nodiscard]] PriceChartData priceChartOf(const HistoryContents& history, qint32 recordNo);
+[[nodiscard]] SpendingChartData spendingChartOf(const HistoryContents& history, const QDate& today);

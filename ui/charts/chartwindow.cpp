@@ -1,0 +1,190 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "chartwindow.h"
+
+#include "chartoutput.h"
+#include "messageboxes.h"
+
+#include <QApplication>
+#include <QChart>
+#include <QChartView>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLocale>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace {
+
+QString decimalText(double value)
+{
+    const QLocale japanese(QLocale::Japanese);
+    if (value == std::floor(value) && std::abs(value) < 1e15)
+        return japanese.toString(qint64(value));
+    QString text = japanese.toString(value, 'f', 6);
+    while (text.endsWith(u'0'))
+        text.chop(1);
+    return text;
+}
+
+} // namespace
+
+QString yenText(double amount)
+{
+    return decimalText(amount) + QStringLiteral("円");
+}
+
+QString countText(double count)
+{
+    return decimalText(count) + QStringLiteral("個");
+}
+
+QString QtChartOutput::pngPath(QWidget* parent, const QString& suggestedName)
+{
+    return QFileDialog::getSaveFileName(parent, QStringLiteral("PNG保存"), suggestedName,
+                                        QStringLiteral("PNG画像 (*.png)"));
+}
+
+bool QtChartOutput::confirmPrint(QPrinter& printer, QWidget* parent)
+{
+    QPrintDialog dialog(&printer, parent);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+ChartWindow::ChartWindow(MessageBoxes& boxes, ChartOutput& output, const QString& title, const QString& pictureName)
+    : QWidget(nullptr, Qt::Window), m_boxes(boxes), m_output(output), m_pictureName(pictureName)
+{
+    setWindowTitle(title);
+    setAccessibleName(title);
+    resize(760, 680);
+
+    m_layout = new QVBoxLayout(this);
+    m_heading = new QLabel(this);
+    m_heading->setObjectName(QStringLiteral("heading"));
+    m_heading->setTextFormat(Qt::PlainText);
+    m_heading->setWordWrap(true);
+    QFont headingFont = font();
+    headingFont.setPointSizeF(12);
+    headingFont.setBold(true);
+    m_heading->setFont(headingFont);
+    m_skipped = new QLabel(this);
+    m_skipped->setObjectName(QStringLiteral("skipped"));
+    m_skipped->setTextFormat(Qt::PlainText);
+    m_skipped->hide();
+    m_chartView = new QChartView(this);
+    m_chartView->setObjectName(QStringLiteral("chartView"));
+    m_chartView->setRenderHint(QPainter::Antialiasing);
+    m_chartView->setMinimumHeight(320);
+    m_chartView->setAccessibleName(QStringLiteral("%1のグラフ（数値は下の表にあります）").arg(title));
+    m_tables = new QTabWidget(this);
+    m_tables->setObjectName(QStringLiteral("tables"));
+
+    auto* buttons = new QHBoxLayout;
+    m_save = new QPushButton(QStringLiteral("PNG保存"), this);
+    m_save->setObjectName(QStringLiteral("savePng"));
+    m_print = new QPushButton(QStringLiteral("印刷"), this);
+    m_print->setObjectName(QStringLiteral("print"));
+    auto* close = new QPushButton(QStringLiteral("閉じる"), this);
+    close->setObjectName(QStringLiteral("close"));
+    for (QPushButton* button : {m_save, m_print, close}) {
+        button->setAutoDefault(false);
+        button->setAccessibleName(button->text());
+    }
+    buttons->addStretch();
+    buttons->addWidget(m_save);
+    buttons->addWidget(m_print);
+    buttons->addWidget(close);
+
+    m_layout->addWidget(m_heading);
+    m_layout->addWidget(m_skipped);
+    m_layout->addWidget(m_chartView, 3);
+    m_layout->addWidget(m_tables, 2);
+    m_layout->addLayout(buttons);
+
+    connect(m_save, &QPushButton::clicked, this, &ChartWindow::savePng);
+    connect(m_print, &QPushButton::clicked, this, &ChartWindow::printChart);
+    connect(close, &QPushButton::clicked, this, &QWidget::close);
+}
+
+QChart* ChartWindow::newChart()
+{
+    auto* chart = new QChart;
+    const QFont font = QApplication::font();
+    chart->setFont(font);
+    chart->legend()->setFont(font);
+    chart->setTitleFont(font);
+    chart->setMargins(QMargins(4, 4, 4, 4));
+    m_chartView->setChart(chart);
+    return chart;
+}
+
+void ChartWindow::setHeading(const QString& text)
+{
+    m_heading->setText(text);
+    m_heading->setAccessibleName(text);
+}
+
+void ChartWindow::setSkippedLines(qsizetype lines)
+{
+    if (lines <= 0)
+        return;
+    m_skipped->setText(QStringLiteral("%1行を読み飛ばしました").arg(lines));
+    m_skipped->setAccessibleName(m_skipped->text());
+    m_skipped->show();
+}
+
+void ChartWindow::showNothingToChart(const QString& text)
+{
+    setHeading(text);
+    m_chartView->hide();
+    m_tables->hide();
+    m_save->setEnabled(false);
+    m_print->setEnabled(false);
+    m_layout->addStretch();
+}
+
+void ChartWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void ChartWindow::savePng()
+{
+    const QString path = m_output.pngPath(this, m_pictureName + QStringLiteral(".png"));
+    if (path.isEmpty())
+        return;
+    if (!m_chartView->grab().save(path, "PNG"))
+        m_boxes.inform(QStringLiteral("画像「%1」を保存できませんでした。保存先と書き込みの許可を確かめてください。")
+                           .arg(path));
+}
+
+void ChartWindow::printChart()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageOrientation(QPageLayout::Landscape);
+    if (!m_output.confirmPrint(printer, this))
+        return;
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        m_boxes.inform(QStringLiteral("印刷できませんでした。プリンターの設定を確かめてください。"));
+        return;
+    }
+    // The heading, then the chart scaled to the page's width.
+    const QRect page = painter.viewport();
+    const double scale = std::min(page.width() / double(width()), page.height() / double(height()));
+    painter.scale(scale, scale);
+    painter.setFont(m_heading->font());
+    painter.drawText(QRect(0, 0, width(), m_heading->height()), Qt::AlignLeft | Qt::TextWordWrap, m_heading->text());
+    static_cast<QWidget*>(m_chartView)->render(&painter, QPoint(0, m_heading->height() + 8));
+    painter.end();
+}

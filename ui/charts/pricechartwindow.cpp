@@ -1,0 +1,211 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "pricechartwindow.h"
+
+#include <QAbstractTableModel>
+#include <QChart>
+#include <QChartView>
+#include <QCursor>
+#include <QDateTimeAxis>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLegend>
+#include <QLineSeries>
+#include <QPen>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTableWidget>
+#include <QToolTip>
+#include <QValueAxis>
+#include <algorithm>
+
+namespace {
+
+QString storeName(const QString& store)
+{
+    return store.trimmed().isEmpty() ? QStringLiteral("（店舗なし）") : store;
+}
+
+QString dateTimeText(const QDateTime& at)
+{
+    return at.toString(QStringLiteral("yyyy/MM/dd HH:mm"));
+}
+
+// Every purchase as a row; a model, so that a long history costs nothing until it is shown.
+class PurchaseModel final : public QAbstractTableModel {
+public:
+    PurchaseModel(const QList<PricePoint>& points, QObject* parent) : QAbstractTableModel(parent), m_points(points) {}
+
+    int rowCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : int(m_points.size()); }
+    int columnCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : 4; }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (role != Qt::DisplayRole && role != Qt::AccessibleTextRole)
+            return {};
+        const PricePoint& p = m_points.at(index.row());
+        switch (index.column()) {
+        case 0:
+            return dateTimeText(p.at);
+        case 1:
+            return storeName(p.store);
+        case 2:
+            return countText(p.count);
+        default:
+            return yenText(p.unitPrice);
+        }
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+            return QAbstractTableModel::headerData(section, orientation, role);
+        static const QStringList headers{QStringLiteral("日時"), QStringLiteral("店舗"), QStringLiteral("購入数"),
+                                         QStringLiteral("単価")};
+        return headers.value(section);
+    }
+
+private:
+    const QList<PricePoint> m_points; // shared, not copied
+};
+
+QTableWidgetItem* cell(const QString& text, bool number)
+{
+    auto* item = new QTableWidgetItem(text);
+    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    if (number)
+        item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return item;
+}
+
+} // namespace
+
+PriceChartWindow::PriceChartWindow(const PriceChartData& data, MessageBoxes& boxes, ChartOutput& output)
+    : ChartWindow(boxes, output,
+                  QStringLiteral("価格の推移 - %1").arg(data.productName.trimmed().isEmpty()
+                                                             ? QStringLiteral("レコード%1").arg(data.recordNo)
+                                                             : data.productName.trimmed()),
+                  QStringLiteral("価格の推移")),
+      m_data(data)
+{
+    setObjectName(QStringLiteral("priceChartWindow"));
+    setSkippedLines(m_data.skippedLines);
+    if (m_data.points.isEmpty()) {
+        showNothingToChart(QStringLiteral("この商品の購入履歴はまだありません。"));
+        return;
+    }
+    const StorePrices& cheapest = m_data.stores.first();
+    setHeading(QStringLiteral("いちばん安いのは%1：%2").arg(storeName(cheapest.store), yenText(cheapest.lowestPrice)));
+    buildChart();
+    buildTables();
+}
+
+void PriceChartWindow::buildChart()
+{
+    QChart* chart = newChart();
+    auto* prices = new QLineSeries;
+    prices->setName(QStringLiteral("単価"));
+    double low = 0;
+    double high = 0;
+    for (const PricePoint& p : std::as_const(m_data.points)) {
+        prices->append(double(p.at.toMSecsSinceEpoch()), p.unitPrice);
+        low = std::min(low, p.unitPrice);
+        high = std::max(high, p.unitPrice);
+    }
+    prices->setPointsVisible(true);
+    prices->setMarkerSize(7);
+    prices->setPen(QPen(kDark2[0], 2));
+    prices->setColor(kDark2[0]);
+    chart->addSeries(prices);
+
+    // A single purchase still gets a span of time to stand in.
+    qint64 first = m_data.points.first().at.toMSecsSinceEpoch();
+    qint64 last = m_data.points.last().at.toMSecsSinceEpoch();
+    constexpr qint64 kDay = 24 * 60 * 60 * 1000;
+    const qint64 margin = std::max<qint64>((last - first) / 20, kDay);
+    first -= margin;
+    last += margin;
+
+    if (m_data.averagePrice != 0) {
+        auto* average = new QLineSeries;
+        average->setName(QStringLiteral("平均価格 %1").arg(yenText(m_data.averagePrice)));
+        average->append(double(first), m_data.averagePrice);
+        average->append(double(last), m_data.averagePrice);
+        average->setPen(QPen(kDark2[1], 2, Qt::DashLine));
+        chart->addSeries(average);
+        high = std::max(high, m_data.averagePrice);
+        low = std::min(low, m_data.averagePrice);
+    }
+
+    auto* time = new QDateTimeAxis;
+    time->setFormat(QStringLiteral("yyyy/MM/dd"));
+    time->setRange(QDateTime::fromMSecsSinceEpoch(first), QDateTime::fromMSecsSinceEpoch(last));
+    time->setTickCount(6);
+    time->setLabelsFont(font());
+    auto* yen = new QValueAxis;
+    yen->setTitleText(QStringLiteral("単価（円）"));
+    yen->setTitleFont(font());
+    yen->setLabelsFont(font());
+    yen->setLabelFormat(QStringLiteral("%.0f"));
+    yen->setRange(low, high <= low ? low + 1 : high * 1.1);
+    yen->applyNiceNumbers();
+    chart->addAxis(time, Qt::AlignBottom);
+    chart->addAxis(yen, Qt::AlignLeft);
+    for (QAbstractSeries* series : chart->series()) {
+        series->attachAxis(time);
+        series->attachAxis(yen);
+    }
+    chart->legend()->setAlignment(Qt::AlignTop);
+
+    connect(prices, &QLineSeries::hovered, this, [this](const QPointF& point, bool state) {
+        if (!state) {
+            QToolTip::hideText();
+            return;
+        }
+        QToolTip::showText(QCursor::pos(), tipAt(qint64(point.x())), m_chartView);
+    });
+}
+
+QString PriceChartWindow::tipAt(qint64 msecsSinceEpoch) const
+{
+    if (m_data.points.isEmpty())
+        return {};
+    const auto after = std::lower_bound(
+        m_data.points.cbegin(), m_data.points.cend(), msecsSinceEpoch,
+        [](const PricePoint& p, qint64 at) { return p.at.toMSecsSinceEpoch() < at; });
+    auto nearest = after == m_data.points.cend() ? after - 1 : after;
+    if (after != m_data.points.cbegin() && after != m_data.points.cend() &&
+        msecsSinceEpoch - (after - 1)->at.toMSecsSinceEpoch() < after->at.toMSecsSinceEpoch() - msecsSinceEpoch)
+        nearest = after - 1;
+    // As markup, so that a store's name is never read as markup itself.
+    const QStringList lines{dateTimeText(nearest->at), storeName(nearest->store),
+                            QStringLiteral("%1 × %2").arg(countText(nearest->count), yenText(nearest->unitPrice))};
+    QStringList escaped;
+    for (const QString& line : lines)
+        escaped << line.toHtmlEscaped();
+    return QStringLiteral("<html>") + escaped.join(QStringLiteral("<br>")) + QStringLiteral("</html>");
+}
+
+void PriceChartWindow::buildTables()
+{
+    m_storeTable = new QTableWidget(int(m_data.stores.size()), 4, this);
+    m_storeTable->setObjectName(QStringLiteral("storeTable"));
+    m_storeTable->setAccessibleName(QStringLiteral("店舗ごとの価格"));
+    m_storeTable->setHorizontalHeaderLabels(
+        {QStringLiteral("店舗"), QStringLiteral("最安値"), QStringLiteral("最後の価格"), QStringLiteral("購入回数")});
+    for (int row = 0; row < m_data.stores.size(); ++row) {
+        const StorePrices& store = m_data.stores.at(row);
+        m_storeTable->setItem(row, 0, cell(storeName(store.store), false));
+        m_storeTable->setItem(row, 1, cell(yenText(store.lowestPrice), true));
+        m_storeTable->setItem(row, 2, cell(yenText(store.lastPrice), true));
+        m_storeTable->setItem(row, 3, cell(QStringLiteral("%1回").arg(store.purchases), true));
+    }
+    m_storeTable->verticalHeader()->hide();
+    m_storeTable->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    m_tables->addTab(m_storeTable, QStringLiteral("店舗ごと"));
+
+    m_purchaseTable = new QTableView(this);
+    m_purchaseTable->setObjectName(QStringLiteral("purchaseTable"));
+    m_purchaseTable->setAccessibleName(QStringLiteral("購入の一覧"));
+    m_purchaseTable->setModel(new PurchaseModel(m_data.points, m_purchaseTable));
+    m_purchaseTable->verticalHeader()->hide();
+    m_purchaseTable->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    m_tables->addTab(m_purchaseTable, QStringLiteral("購入の一覧"));
+}

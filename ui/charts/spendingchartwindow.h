@@ -1,0 +1,28 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "chartwindow.h"
+#include "historysummary.h"
+
+class QGraphicsSimpleTextItem;
+class QStackedBarSeries;
+class QTableWidget;
+
+// "家計グラフ": the spending of the last twelve months, stacked by category, each month's total on its bar.
+class SpendingChartWindow final : public ChartWindow {
+    Q_OBJECT
+public:
+    SpendingChartWindow(const SpendingChartData& data, MessageBoxes& boxes, ChartOutput& output);
+
+    QTableWidget* table() const { return m_table; }
+
+private:
+    void buildChart();
+    void buildTable();
+    void placeTotals();
+
+    SpendingChartData m_data;
+    QStackedBarSeries* m_series = nullptr;
+    QList<QGraphicsSimpleTextItem*> m_totals;
+    QTableWidget* m_table = nullptr;
+};
