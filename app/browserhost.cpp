@@ -5,6 +5,7 @@
 #include "browseraddresses.h"
 #include "browsermodule.h"
 #include "messageboxes.h"
+#include "modulepath.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -108,17 +109,7 @@ void BrowserHost::closeAll()
 // Beside the program in the build tree; installed, in the program's own folder of libraries.
 QString BrowserHost::modulePath() const
 {
-    const QString name = QString::fromLatin1(kBrowserModuleName);
-    if (!m_moduleDirectory.isEmpty())
-        return QDir(m_moduleDirectory).filePath(name);
-    const QDir programDir(QCoreApplication::applicationDirPath());
-#ifdef KAIMONOCHO_INSTALLED_MODULE_DIR
-    const QDir installed(programDir.filePath(QStringLiteral(KAIMONOCHO_INSTALLED_MODULE_DIR)));
-    const QString file = name + QStringLiteral(".so");
-    if (!programDir.exists(file) && installed.exists(file))
-        return installed.filePath(name);
-#endif
-    return programDir.filePath(name);
+    return ::modulePath(kBrowserModuleName, m_moduleDirectory);
 }
 
 bool BrowserHost::moduleInstalled() const

@@ -75,5 +75,6 @@ int main(int argc, char** argv)
     const int exitCode = app.exec();
     // "終了" ends the run at once, the browser windows with it.
     browsers.closeAll();
+    navigator.closeChartWindows();
     return exitCode;
 }

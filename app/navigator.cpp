@@ -2,17 +2,26 @@
 
 #include "navigator.h"
 
+#include "catalogue.h"
+#include "clock.h"
 #include "form1.h"
 #include "form2.h"
 #include "form3.h"
+#include "historysummary.h"
 #include "look.h"
+#include "messageboxes.h"
+#include "purchasehistory.h"
+
+#include <QGuiApplication>
+#include <QScreen>
 
 Navigator::Navigator(Form2& list, Catalogue& catalogue, MessageBoxes& boxes, const Clock& clock, QString workDir,
                      QObject* parent)
     : QObject(parent), m_list(list), m_catalogue(catalogue), m_boxes(boxes), m_clock(clock),
-      m_workDir(std::move(workDir))
+      m_workDir(std::move(workDir)), m_charts(boxes)
 {
     connect(&m_list, &Form2::entryScreenRequested, this, &Navigator::openEntryScreen);
+    connect(&m_list, &Form2::spendingChartRequested, this, &Navigator::openSpendingChart);
     connect(&m_list, &Form2::notesEditorRequested, this, &Navigator::openNotesEditor);
 }
 
@@ -20,6 +29,7 @@ Navigator::~Navigator()
 {
     delete m_entry.data();
     delete m_notes.data();
+    m_charts.closeAll();
 }
 
 Form3* Navigator::notesEditor() const
@@ -59,6 +69,7 @@ Form1* Navigator::openEntryScreen(const QString& recordNoText)
         return nullptr;
     }
     connect(form, &Form1::returnRequested, this, &Navigator::returnFromEntryScreen);
+    connect(form, &Form1::priceChartRequested, this, &Navigator::openPriceChart);
     m_entry = form;
     showInsteadOfList(form);
     return form;
@@ -90,4 +101,63 @@ void Navigator::backToList(QWidget* screen)
     screen->hide();
     screen->deleteLater();
     m_list.activateWindow();
+}
+
+QWidget* Navigator::openPriceChart(qint32 recordNo)
+{
+    const Result<HistoryContents> history = PurchaseHistory(m_workDir).read();
+    if (!history) {
+        m_boxes.inform(history.message());
+        return nullptr;
+    }
+    PriceChartData data = priceChartOf(*history, recordNo);
+    // The current average and name from the catalogue. The entry screen's next write stores the purchase slots the
+    // last read left in the record buffer, so the buffer is put back as it was.
+    const ProductRecord kept = m_catalogue.recordBuffer();
+    {
+        const CatalogueSession session(m_catalogue);
+        if (session.opened() && m_catalogue.readRecord(recordNo)) {
+            data.averagePrice = m_catalogue.recordBuffer().averagePrice;
+            if (const QString name = m_catalogue.recordBuffer().productName.trimmed(); !name.isEmpty())
+                data.productName = name;
+        }
+    }
+    m_catalogue.recordBuffer() = kept;
+    return showChart(m_charts.createPriceChart(data));
+}
+
+QWidget* Navigator::openSpendingChart()
+{
+    const Result<HistoryContents> history = PurchaseHistory(m_workDir).read();
+    if (!history) {
+        m_boxes.inform(history.message());
+        return nullptr;
+    }
+    return showChart(m_charts.createSpendingChart(spendingChartOf(*history, m_clock.now().date())));
+}
+
+void Navigator::closeChartWindows()
+{
+    m_charts.closeAll();
+}
+
+// Beside the screen the user works on: to its right where the screen has room, else to its left.
+QWidget* Navigator::showChart(QWidget* window)
+{
+    if (!window)
+        return nullptr;
+    const QWidget* beside = m_entry && m_entry->isVisible() ? static_cast<QWidget*>(m_entry.data()) : &m_list;
+    if (const QScreen* screen = beside->screen()) {
+        const QRect room = screen->availableGeometry();
+        const QRect frame = beside->frameGeometry();
+        QPoint at(frame.right() + 8, frame.top());
+        if (at.x() + window->width() > room.right())
+            at.setX(std::max(room.left(), frame.left() - 8 - window->width()));
+        at.setY(std::clamp(at.y(), room.top(), std::max(room.top(), room.bottom() - window->height())));
+        window->move(at);
+    }
+    window->show();
+    window->raise();
+    window->activateWindow();
+    return window;
 }

@@ -2,6 +2,8 @@
 
 #pragma once
 
+#include "chartshost.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -36,9 +38,18 @@ public:
     Form1* entryScreen() const;
     Form3* notesEditor() const;
 
+    // "価格の推移" of the entry screen and "家計グラフ" of the list screen: a chart window beside the screens, showing
+    // the history as it is now; nullptr, after a message, when the history cannot be read or the charts not loaded.
+    QWidget* openPriceChart(qint32 recordNo);
+    QWidget* openSpendingChart();
+    // "終了" closes them all.
+    void closeChartWindows();
+    ChartHost& charts() { return m_charts; }
+
 private:
     void showInsteadOfList(QWidget* screen);
     void backToList(QWidget* screen);
+    QWidget* showChart(QWidget* window);
 
     Form2& m_list;
     Catalogue& m_catalogue;
@@ -47,4 +58,5 @@ private:
     QString m_workDir;
     QPointer<Form1> m_entry;
     QPointer<Form3> m_notes;
+    ChartHost m_charts;
 };

@@ -74,9 +74,8 @@ void TestHistorySummary::priceChart_storeTable()
 
 void TestHistorySummary::priceChart_pointsRunInTime()
 {
-    const PriceChartData data = priceChartOf(historyOf({bought("2026-11-09T10:00:00", 3, "A", 2, 130),
-                                                        bought("2026-11-01T10:00:00", 3, "B", 1, 110)}),
-                                             3);
+    const PriceChartData data = priceChartOf(
+        historyOf({bought("2026-11-09T10:00:00", 3, "A", 2, 130), bought("2026-11-01T10:00:00", 3, "B", 1, 110)}), 3);
     QCOMPARE(data.points, (QList<PricePoint>{{QDateTime(QDate(2026, 11, 1), QTime(10, 0)), "B", 1, 110},
                                              {QDateTime(QDate(2026, 11, 9), QTime(10, 0)), "A", 2, 130}}));
     QCOMPARE(data.productName, QStringLiteral("牛乳"));

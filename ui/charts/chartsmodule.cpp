@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The module's one entry point: the chart windows over Qt Charts.
-#include "chartoutput.h"
 #include "chartsmodule.h"
+
+#include "chartoutput.h"
 #include "pricechartwindow.h"
 #include "spendingchartwindow.h"
 
@@ -13,8 +14,7 @@ public:
     {
         return ready(new PriceChartWindow(data, boxes, output ? *output : m_output));
     }
-    QWidget* createSpendingChartWindow(const SpendingChartData& data, MessageBoxes& boxes,
-                                       ChartOutput* output) override
+    QWidget* createSpendingChartWindow(const SpendingChartData& data, MessageBoxes& boxes, ChartOutput* output) override
     {
         return ready(new SpendingChartWindow(data, boxes, output ? *output : m_output));
     }

@@ -164,8 +164,8 @@ void ChartWindow::savePng()
     if (path.isEmpty())
         return;
     if (!m_chartView->grab().save(path, "PNG"))
-        m_boxes.inform(QStringLiteral("画像「%1」を保存できませんでした。保存先と書き込みの許可を確かめてください。")
-                           .arg(path));
+        m_boxes.inform(
+            QStringLiteral("画像「%1」を保存できませんでした。保存先と書き込みの許可を確かめてください。").arg(path));
 }
 
 void ChartWindow::printChart()

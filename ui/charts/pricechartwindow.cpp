@@ -79,9 +79,9 @@ QTableWidgetItem* cell(const QString& text, bool number)
 
 PriceChartWindow::PriceChartWindow(const PriceChartData& data, MessageBoxes& boxes, ChartOutput& output)
     : ChartWindow(boxes, output,
-                  QStringLiteral("価格の推移 - %1").arg(data.productName.trimmed().isEmpty()
-                                                             ? QStringLiteral("レコード%1").arg(data.recordNo)
-                                                             : data.productName.trimmed()),
+                  QStringLiteral("価格の推移 - %1")
+                      .arg(data.productName.trimmed().isEmpty() ? QStringLiteral("レコード%1").arg(data.recordNo)
+                                                                : data.productName.trimmed()),
                   QStringLiteral("価格の推移")),
       m_data(data)
 {
@@ -167,9 +167,8 @@ QString PriceChartWindow::tipAt(qint64 msecsSinceEpoch) const
 {
     if (m_data.points.isEmpty())
         return {};
-    const auto after = std::lower_bound(
-        m_data.points.cbegin(), m_data.points.cend(), msecsSinceEpoch,
-        [](const PricePoint& p, qint64 at) { return p.at.toMSecsSinceEpoch() < at; });
+    const auto after = std::lower_bound(m_data.points.cbegin(), m_data.points.cend(), msecsSinceEpoch,
+                                        [](const PricePoint& p, qint64 at) { return p.at.toMSecsSinceEpoch() < at; });
     auto nearest = after == m_data.points.cend() ? after - 1 : after;
     if (after != m_data.points.cbegin() && after != m_data.points.cend() &&
         msecsSinceEpoch - (after - 1)->at.toMSecsSinceEpoch() < after->at.toMSecsSinceEpoch() - msecsSinceEpoch)

@@ -37,7 +37,8 @@ SpendingChartWindow::SpendingChartWindow(const SpendingChartData& data, MessageB
 {
     setObjectName(QStringLiteral("spendingChartWindow"));
     setSkippedLines(m_data.skippedLines);
-    const QString span = QStringLiteral("%1から%2まで").arg(monthText(m_data.months.first()), monthText(m_data.months.last()));
+    const QString span =
+        QStringLiteral("%1から%2まで").arg(monthText(m_data.months.first()), monthText(m_data.months.last()));
     if (m_data.categories.isEmpty()) {
         showNothingToChart(QStringLiteral("%1の購入履歴はまだありません。").arg(span));
         return;

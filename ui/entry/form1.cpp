@@ -106,7 +106,8 @@ Form1::Form1(Catalogue& catalogue, MessageBoxes& boxes, const Clock& clock, QStr
             label->adjustSize();
     }
 
-    for (QPushButton* button : {m_ui->Command1, m_ui->Command2, m_ui->Command4, m_ui->Command6, m_ui->Command7})
+    for (QPushButton* button :
+         {m_ui->Command1, m_ui->Command2, m_ui->Command4, m_ui->Command6, m_ui->Command7, m_ui->Command11})
         setBackgroundColour(button, kButtonGreen);
     for (QPushButton* button : {m_ui->Command8, m_ui->Command9, m_ui->Command10})
         setBackgroundColour(button, kDarkGreen);
@@ -166,7 +167,9 @@ Form1::Form1(Catalogue& catalogue, MessageBoxes& boxes, const Clock& clock, QStr
     connect(m_ui->Command4, &QPushButton::clicked, this, &Form1::consumeOne);         // 消費
     connect(m_ui->Command5, &QPushButton::clicked, this, &Form1::clearEntry);         // クリア
     connect(m_ui->Command7, &QPushButton::clicked, this, &Form1::returnToList);       // 一覧
-    connect(m_ui->Label8, &ClickableLabel::clicked, this, [this] {                    // "記"ボタンの使い方
+    connect(m_ui->Command11, &QPushButton::clicked, this,
+            [this] { Q_EMIT priceChartRequested(m_shownRecordNo); }); // 価格の推移
+    connect(m_ui->Label8, &ClickableLabel::clicked, this, [this] {    // "記"ボタンの使い方
         m_boxes.inform(
             QStringLiteral("入力した内容を保存するときに使います。いったん手書きで入力後 {記} ボタンを押します。"));
     });
@@ -231,6 +234,7 @@ bool Form1::step(const QString& newRecordText)
         return false;
     }
     setTexts(recordTexts(m_catalogue.recordBuffer(), newRecordText, ShowVariant::Opened));
+    m_shownRecordNo = *recordNo;
     return true;
 }
 
@@ -333,6 +337,7 @@ void Form1::writeEntry()
         return;
     }
     setTexts(outcome->shown);
+    m_shownRecordNo = outcome->recordNo;
     setButtonState(ButtonState::Written);
     announce(tr("レコード%1に書き込みました。「一覧」で一覧に戻れます").arg(m_ui->Text1->text()));
 }

@@ -39,6 +39,8 @@ public:
 Q_SIGNALS:
     // "一覧": the user goes back to the list. The screen may then be closed.
     void returnRequested();
+    // "価格の推移": the price chart of the record last shown or written.
+    void priceChartRequested(qint32 recordNo);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -63,4 +65,5 @@ private:
     QTimer* m_timer1 = nullptr;
     ButtonState m_state = ButtonState::Unwritten;
     bool m_returning = false;
+    qint32 m_shownRecordNo = 1; // what the boxes show, whatever the record box now says
 };

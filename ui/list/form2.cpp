@@ -57,7 +57,8 @@ const ControlLook kLooks[] = {
     {"Command5", 9, false, kPink, kNone},       {"Command7", 9, false, kPink, kNone},
     {"Command11", 9, false, kPink, kNone},      {"Command12", 9, false, kPink, kNone},
     {"Command9", 9, false, kLightCyan, kNone},  {"Command10", 9, false, kLightGreen, kNone},
-    {"Command6", 9, false, kRed, kNone},        {"Label36", 9, false, kNone, kNone},
+    {"Command6", 9, false, kRed, kNone},        {"Command13", 9, false, kLightGreen, kNone},
+    {"Label36", 9, false, kNone, kNone},
 };
 
 // The found row's name: a frame of its own colour, since pink marks an added row.
@@ -124,7 +125,8 @@ Form2::Form2(Catalogue& catalogue, MessageBoxes& boxes, const Clock& clock, Prin
         m_returnFocus = focusWidget();
         Q_EMIT notesEditorRequested();
     });
-    connect(m_ui->Command9, &QPushButton::clicked, this, &Form2::homePageRequested); // ホームページ
+    connect(m_ui->Command9, &QPushButton::clicked, this, &Form2::homePageRequested);       // ホームページ
+    connect(m_ui->Command13, &QPushButton::clicked, this, &Form2::spendingChartRequested); // 家計グラフ
     setUpAccessibility();
 
     // No single line can be taken out of the list: it only grows until it is cleared.

@@ -73,6 +73,8 @@ Q_SIGNALS:
     void notesEditorRequested();
     // "ホームページ"
     void homePageRequested();
+    // "家計グラフ"
+    void spendingChartRequested();
 
 protected:
     bool event(QEvent* event) override;
