@@ -141,7 +141,8 @@ void Navigator::closeChartWindows()
     m_charts.closeAll();
 }
 
-// Beside the screen the user works on: to its right where the screen has room, else to its left.
+// Beside the screen the user works on: to its right where the screen has room, else to its left, else against the
+// screen's right edge, over as little of the screen as can be.
 QWidget* Navigator::showChart(QWidget* window)
 {
     if (!window)
@@ -150,10 +151,15 @@ QWidget* Navigator::showChart(QWidget* window)
     if (const QScreen* screen = beside->screen()) {
         const QRect room = screen->availableGeometry();
         const QRect frame = beside->frameGeometry();
-        QPoint at(frame.right() + 8, frame.top());
-        if (at.x() + window->width() > room.right())
-            at.setX(std::max(room.left(), frame.left() - 8 - window->width()));
-        at.setY(std::clamp(at.y(), room.top(), std::max(room.top(), room.bottom() - window->height())));
+        constexpr int kGap = 8;
+        constexpr int kTitleBar = 32; // the frame is not known before the window is first shown
+        QPoint at(frame.right() + kGap, frame.top());
+        if (at.x() + window->width() > room.right()) {
+            at.setX(frame.left() - kGap - window->width());
+            if (at.x() < room.left())
+                at.setX(std::max(room.left(), room.right() - window->width()));
+        }
+        at.setY(std::clamp(at.y(), room.top(), std::max(room.top(), room.bottom() - window->height() - kTitleBar)));
         window->move(at);
     }
     window->show();

@@ -62,7 +62,7 @@ ChartWindow::ChartWindow(MessageBoxes& boxes, ChartOutput& output, const QString
 {
     setWindowTitle(title);
     setAccessibleName(title);
-    resize(760, 680);
+    resize(720, 600);
 
     m_layout = new QVBoxLayout(this);
     m_heading = new QLabel(this);

@@ -67,9 +67,7 @@ void SpendingChartWindow::buildChart()
 
     QStringList months;
     for (const QDate& month : std::as_const(m_data.months))
-        months << (month.month() == 1 || month == m_data.months.first()
-                       ? QStringLiteral("%1/%2月").arg(month.year() % 100, 2, 10, QLatin1Char('0')).arg(month.month())
-                       : QStringLiteral("%1月").arg(month.month()));
+        months << QStringLiteral("%1月").arg(month.month()); // the heading names the years
     auto* axis = new QBarCategoryAxis;
     axis->append(months);
     axis->setLabelsFont(font());

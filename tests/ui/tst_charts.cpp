@@ -1,0 +1,271 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "catalogue.h"
+#include "chartoutput.h"
+#include "fakes.h"
+#include "form1.h"
+#include "form2.h"
+#include "historysummary.h"
+#include "look.h"
+#include "navigator.h"
+#include "pricechartwindow.h"
+#include "spendingchartwindow.h"
+#include "testfiles.h"
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QChart>
+#include <QChartView>
+#include <QFileInfo>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// Saves and prints into files of a folder of its own, without a dialog.
+class FakeChartOutput final : public ChartOutput {
+public:
+    QString pngPath(QWidget*, const QString& suggestedName) override { return dir.filePath(suggestedName); }
+    bool confirmPrint(QPrinter& printer, QWidget*) override
+    {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(dir.filePath(QStringLiteral("printed.pdf")));
+        return true;
+    }
+    QTemporaryDir dir;
+};
+
+PriceChartData milkChart()
+{
+    PriceChartData data;
+    data.recordNo = 3;
+    data.productName = QStringLiteral("牛乳");
+    data.averagePrice = 104;
+    data.points = {{QDateTime(QDate(2026, 11, 1), QTime(10, 0)), QStringLiteral("駅前店"), 1, 120},
+                   {QDateTime(QDate(2026, 11, 8), QTime(18, 30)), QStringLiteral("<b>イオン</b>"), 2, 95},
+                   {QDateTime(QDate(2026, 11, 15), QTime(9, 0)), QStringLiteral("駅前店"), 1, 98.5}};
+    data.stores = {{QStringLiteral("<b>イオン</b>"), 95, 95, 1}, {QStringLiteral("駅前店"), 98.5, 98.5, 2}};
+    data.skippedLines = 2;
+    return data;
+}
+
+QStringList rowOf(const QTableWidget* table, int row)
+{
+    QStringList cells;
+    for (int column = 0; column < table->columnCount(); ++column)
+        cells << (table->item(row, column) ? table->item(row, column)->text() : QString());
+    return cells;
+}
+
+QString labelText(const QWidget* window, const char* name)
+{
+    return window->findChild<QLabel*>(QString::fromLatin1(name))->text();
+}
+
+// The history of record 3 and 4 and the catalogue that names them.
+void writeFixture(const QString& dir)
+{
+    ProductRecord milk;
+    milk.productName = QStringLiteral("牛乳");
+    milk.averagePrice = 104;
+    QList<ProductRecord> records{ProductRecord(), ProductRecord(), milk};
+    writeCatalogue(dir, records);
+    writeFileBytes(QDir(dir).filePath(QStringLiteral("購入履歴.csv")),
+                   historyHeader() + "2026-11-01T10:00:00,3,食品,,牛乳,駅前店,1,120,120\r\n"
+                                     "2026-11-08T10:00:00,4,日用品,,洗剤,イオン,1,300,300\r\n"
+                                     "壊れた行\r\n"
+                                     "2026-12-02T10:00:00,3,食品,,牛乳,イオン,2,95,190\r\n");
+}
+
+} // namespace
+
+class TestCharts : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { setUpApplication(*qApp); }
+
+    void priceChart_namesCheapestStoreAndShowsTables();
+    void priceChart_noHistory_saysSo();
+    void spendingChart_showsMonthsInItsTable();
+    void escape_closesTheWindow();
+    void saveAndPrint_writeTheirFiles();
+    void entryScreenButton_opensPriceChartOfShownRecord();
+    void listScreenButton_opensSpendingChart();
+};
+
+void TestCharts::priceChart_namesCheapestStoreAndShowsTables()
+{
+    FakeMessageBoxes boxes;
+    FakeChartOutput output;
+    PriceChartWindow window(milkChart(), boxes, output);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    QCOMPARE(window.windowTitle(), QStringLiteral("価格の推移 - 牛乳"));
+    QCOMPARE(labelText(&window, "heading"), QStringLiteral("いちばん安いのは<b>イオン</b>：95円"));
+    QCOMPARE(window.findChild<QLabel*>(QStringLiteral("heading"))->textFormat(), Qt::PlainText);
+    QCOMPARE(labelText(&window, "skipped"), QStringLiteral("2行を読み飛ばしました"));
+    QCOMPARE(window.chartView()->chart()->series().size(), 2); // the prices and the average
+
+    const QTableWidget* stores = window.storeTable();
+    QCOMPARE(stores->rowCount(), 2);
+    QCOMPARE(rowOf(stores, 0), (QStringList{"<b>イオン</b>", "95円", "95円", "1回"}));
+    QCOMPARE(rowOf(stores, 1), (QStringList{"駅前店", "98.5円", "98.5円", "2回"}));
+    QCOMPARE(stores->accessibleName(), QStringLiteral("店舗ごとの価格"));
+
+    const QAbstractItemModel* purchases = window.purchaseTable()->model();
+    QCOMPARE(purchases->rowCount(), 3);
+    QCOMPARE(purchases->index(1, 0).data().toString(), QStringLiteral("2026/11/08 18:30"));
+    QCOMPARE(purchases->index(1, 2).data().toString(), QStringLiteral("2個"));
+    QCOMPARE(purchases->index(1, 3).data().toString(), QStringLiteral("95円"));
+
+    // The tip of the point nearest in time, the store's name escaped.
+    const qint64 nov9 = QDateTime(QDate(2026, 11, 9), QTime(0, 0)).toMSecsSinceEpoch();
+    QCOMPARE(window.tipAt(nov9),
+             QStringLiteral("<html>2026/11/08 18:30<br>&lt;b&gt;イオン&lt;/b&gt;<br>2個 × 95円</html>"));
+}
+
+void TestCharts::priceChart_noHistory_saysSo()
+{
+    FakeMessageBoxes boxes;
+    FakeChartOutput output;
+    PriceChartData data;
+    data.recordNo = 9;
+    PriceChartWindow window(data, boxes, output);
+    window.show();
+    QCOMPARE(labelText(&window, "heading"), QStringLiteral("この商品の購入履歴はまだありません。"));
+    QVERIFY(window.chartView()->isHidden());
+    QVERIFY(window.findChild<QLabel*>(QStringLiteral("skipped"))->isHidden());
+    QVERIFY(!window.findChild<QPushButton*>(QStringLiteral("savePng"))->isEnabled());
+}
+
+void TestCharts::spendingChart_showsMonthsInItsTable()
+{
+    HistoryContents history;
+    Purchase food;
+    food.date = QDate(2026, 12, 1);
+    food.time = QTime(10, 0);
+    food.recordNo = 1;
+    food.category = QStringLiteral("食品");
+    food.count = 2;
+    food.unitPrice = 600;
+    food.amount = 1200;
+    Purchase soap = food;
+    soap.date = QDate(2026, 11, 3);
+    soap.category = QString();
+    soap.amount = 300;
+    history.purchases = {food, soap};
+    FakeMessageBoxes boxes;
+    FakeChartOutput output;
+    SpendingChartWindow window(spendingChartOf(history, QDate(2026, 12, 22)), boxes, output);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    QCOMPARE(labelText(&window, "heading"), QStringLiteral("2026年1月から2026年12月までの12か月の合計：1,500円"));
+    const QTableWidget* table = window.table();
+    QCOMPARE(table->accessibleName(), QStringLiteral("月ごとの分類別の支出"));
+    QCOMPARE(rowOf(table, 10), (QStringList{"2026年11月", "0円", "300円", "300円"}));
+    QCOMPARE(rowOf(table, 11), (QStringList{"2026年12月", "1,200円", "0円", "1,200円"}));
+    QCOMPARE(rowOf(table, 12), (QStringList{"12か月の合計", "1,200円", "300円", "1,500円"}));
+    QCOMPARE(table->horizontalHeaderItem(2)->text(), QStringLiteral("未分類"));
+}
+
+void TestCharts::escape_closesTheWindow()
+{
+    FakeMessageBoxes boxes;
+    FakeChartOutput output;
+    QPointer<PriceChartWindow> window = new PriceChartWindow(milkChart(), boxes, output);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->show();
+    QApplication::setActiveWindow(window);
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QVERIFY(QApplication::focusWidget());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!window);
+}
+
+void TestCharts::saveAndPrint_writeTheirFiles()
+{
+    FakeMessageBoxes boxes;
+    FakeChartOutput output;
+    PriceChartWindow window(milkChart(), boxes, output);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("savePng")), Qt::LeftButton);
+    QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("print")), Qt::LeftButton);
+    QCOMPARE(boxes.shown, QStringList());
+    const QImage picture(output.dir.filePath(QStringLiteral("価格の推移.png")));
+    QCOMPARE(picture.size(), window.chartView()->size());
+    QVERIFY(fileBytes(output.dir.filePath(QStringLiteral("printed.pdf"))).startsWith("%PDF"));
+}
+
+void TestCharts::entryScreenButton_opensPriceChartOfShownRecord()
+{
+    QTemporaryDir dir;
+    writeFixture(dir.path());
+    FakeMessageBoxes boxes;
+    FakeClock clock(QDateTime(QDate(2026, 12, 22), QTime(9, 0)));
+    FakePrinter printer;
+    Catalogue catalogue(dir.path());
+    Form2 list(catalogue, boxes, clock, printer, dir.path());
+    Navigator navigator(list, catalogue, boxes, clock, dir.path());
+    navigator.charts().setModuleDirectory(QStringLiteral(KAIMONOCHO_CHARTS_MODULE_DIR));
+    list.show();
+
+    Form1* entry = navigator.openEntryScreen(QStringLiteral("3"));
+    QVERIFY(entry);
+    const ProductRecord buffer = catalogue.recordBuffer();
+    // The record box may say anything: the chart is of the record the boxes show.
+    entry->findChild<QLineEdit*>(QStringLiteral("Text1"))->setText(QStringLiteral("4"));
+    QTest::mouseClick(entry->findChild<QPushButton*>(QStringLiteral("Command11")), Qt::LeftButton);
+    QCOMPARE(boxes.shown, QStringList());
+    QCOMPARE(navigator.charts().windows().size(), 1);
+    // The module's own copy of the class: found by its name, not by its type.
+    QWidget* window = navigator.charts().windows().first();
+    QCOMPARE(window->objectName(), QStringLiteral("priceChartWindow"));
+    QVERIFY(window->isVisible());
+    QCOMPARE(window->windowTitle(), QStringLiteral("価格の推移 - 牛乳"));
+    QCOMPARE(labelText(window, "heading"), QStringLiteral("いちばん安いのはイオン：95円"));
+    QCOMPARE(labelText(window, "skipped"), QStringLiteral("1行を読み飛ばしました"));
+    QCOMPARE(rowOf(window->findChild<QTableWidget*>(QStringLiteral("storeTable")), 1),
+             (QStringList{"駅前店", "120円", "120円", "1回"}));
+    // The next write stores the slots the screen's last read left.
+    QCOMPARE(catalogue.recordBuffer(), buffer);
+
+    navigator.closeChartWindows();
+    QVERIFY(navigator.charts().windows().isEmpty());
+}
+
+void TestCharts::listScreenButton_opensSpendingChart()
+{
+    QTemporaryDir dir;
+    writeFixture(dir.path());
+    FakeMessageBoxes boxes;
+    FakeClock clock(QDateTime(QDate(2026, 12, 22), QTime(9, 0)));
+    FakePrinter printer;
+    Catalogue catalogue(dir.path());
+    Form2 list(catalogue, boxes, clock, printer, dir.path());
+    Navigator navigator(list, catalogue, boxes, clock, dir.path());
+    navigator.charts().setModuleDirectory(QStringLiteral(KAIMONOCHO_CHARTS_MODULE_DIR));
+    list.show();
+
+    QTest::mouseClick(list.findChild<QPushButton*>(QStringLiteral("Command13")), Qt::LeftButton);
+    QCOMPARE(navigator.charts().windows().size(), 1);
+    QWidget* window = navigator.charts().windows().first();
+    QCOMPARE(window->objectName(), QStringLiteral("spendingChartWindow"));
+    QCOMPARE(labelText(window, "heading"), QStringLiteral("2026年1月から2026年12月までの12か月の合計：610円"));
+    QCOMPARE(rowOf(window->findChild<QTableWidget*>(QStringLiteral("spendingTable")), 12),
+             (QStringList{"12か月の合計", "310円", "300円", "610円"}));
+}
+
+QTEST_MAIN(TestCharts)
+#include "tst_charts.moc"
