@@ -77,7 +77,14 @@ ChartWindow::ChartWindow(MessageBoxes& boxes, ChartOutput& output, const QString
     m_skipped->setObjectName(QStringLiteral("skipped"));
     m_skipped->setTextFormat(Qt::PlainText);
     m_skipped->hide();
-    m_chartView = new QChartView(this);
+    // Given its chart at once: a chart set later does not free the one the view made for itself.
+    auto* chart = new QChart;
+    const QFont chartFont = QApplication::font();
+    chart->setFont(chartFont);
+    chart->legend()->setFont(chartFont);
+    chart->setTitleFont(chartFont);
+    chart->setMargins(QMargins(4, 4, 4, 4));
+    m_chartView = new QChartView(chart, this);
     m_chartView->setObjectName(QStringLiteral("chartView"));
     m_chartView->setRenderHint(QPainter::Antialiasing);
     m_chartView->setMinimumHeight(320);
@@ -112,16 +119,9 @@ ChartWindow::ChartWindow(MessageBoxes& boxes, ChartOutput& output, const QString
     connect(close, &QPushButton::clicked, this, &QWidget::close);
 }
 
-QChart* ChartWindow::newChart()
+QChart* ChartWindow::chart() const
 {
-    auto* chart = new QChart;
-    const QFont font = QApplication::font();
-    chart->setFont(font);
-    chart->legend()->setFont(font);
-    chart->setTitleFont(font);
-    chart->setMargins(QMargins(4, 4, 4, 4));
-    m_chartView->setChart(chart);
-    return chart;
+    return m_chartView->chart();
 }
 
 void ChartWindow::setHeading(const QString& text)

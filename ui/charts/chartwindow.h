@@ -43,7 +43,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
     // The chart takes the screens' font; a text the user wrote is shown as it stands, never as markup.
-    QChart* newChart();
+    QChart* chart() const;
     void setHeading(const QString& text);
     void setSkippedLines(qsizetype lines);
     // Instead of the chart and its tables.

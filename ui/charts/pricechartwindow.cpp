@@ -99,7 +99,7 @@ PriceChartWindow::PriceChartWindow(const PriceChartData& data, MessageBoxes& box
 
 void PriceChartWindow::buildChart()
 {
-    QChart* chart = newChart();
+    QChart* chart = this->chart();
     auto* prices = new QLineSeries;
     prices->setName(QStringLiteral("単価"));
     double low = 0;

@@ -50,7 +50,7 @@ SpendingChartWindow::SpendingChartWindow(const SpendingChartData& data, MessageB
 
 void SpendingChartWindow::buildChart()
 {
-    QChart* chart = newChart();
+    QChart* chart = this->chart();
     m_series = new QStackedBarSeries;
     for (qsizetype i = 0; i < m_data.categories.size(); ++i) {
         // Legend labels are drawn as markup: a category is the user's text.
