@@ -14,6 +14,7 @@
 #include <cmath>
 #include <csv.h>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -167,7 +168,10 @@ bool parseDateTime(const std::string& s, QDate& date, QTime& time)
     return date.isValid() && time.isValid();
 }
 
-std::optional<Purchase> purchaseOf(const std::array<std::string, kColumns>& f)
+// The texts of a history repeat from line to line: each is decoded once and shared after that.
+using TextCache = std::array<std::unordered_map<std::string, QString>, 4>;
+
+std::optional<Purchase> purchaseOf(const std::array<std::string, kColumns>& f, TextCache& cache)
 {
     Purchase p;
     if (!parseDateTime(f[0], p.date, p.time))
@@ -177,11 +181,18 @@ std::optional<Purchase> purchaseOf(const std::array<std::string, kColumns>& f)
         return std::nullopt;
     p.recordNo = qint32(*recordNo);
     QString* texts[] = {&p.category, &p.maker, &p.productName, &p.store};
-    for (int i = 0; i < 4; ++i) {
-        std::optional<QString> text = utf8Text(f[size_t(2 + i)]);
+    for (size_t i = 0; i < 4; ++i) {
+        const std::string& bytes = f[2 + i];
+        const auto known = cache[i].find(bytes);
+        if (known != cache[i].end()) {
+            *texts[i] = known->second;
+            continue;
+        }
+        std::optional<QString> text = utf8Text(bytes);
         if (!text)
             return std::nullopt;
-        *texts[i] = std::move(*text);
+        *texts[i] = *text;
+        cache[i].emplace(bytes, std::move(*text));
     }
     const std::optional<double> count = numberField(f[6]);
     const std::optional<double> unitPrice = numberField(f[7]);
@@ -223,6 +234,7 @@ public:
     {
         const qsizetype begin = bytes.startsWith(kByteOrderMark) ? 3 : 0;
         m_starts = lineStarts(bytes, begin);
+        m_contents.purchases.reserve(qsizetype(m_starts.size()));
         reset();
     }
     ~HistoryParser() { csv_free(&m_parser); }
@@ -320,7 +332,7 @@ private:
 
         std::optional<Purchase> purchase;
         if (count == kColumns)
-            purchase = purchaseOf(m_fields);
+            purchase = purchaseOf(m_fields, m_texts);
         if (purchase) {
             m_contents.purchases.append(std::move(*purchase));
         } else if (!m_seenRow && !(count >= 1 && startsWithDate())) {
@@ -352,6 +364,7 @@ private:
     qsizetype m_pendingSince = 0;
     int m_rowsEndedInLine = 0;
     HistoryContents m_contents;
+    TextCache m_texts;
 };
 
 } // namespace
