@@ -91,6 +91,10 @@ PriceChartWindow::PriceChartWindow(const PriceChartData& data, MessageBoxes& box
         showNothingToChart(QStringLiteral("この商品の購入履歴はまだありません。"));
         return;
     }
+    // A local time is turned into the axis's count once: it costs a look at the time zone each time.
+    m_times.reserve(m_data.points.size());
+    for (const PricePoint& p : std::as_const(m_data.points))
+        m_times.append(p.at.toMSecsSinceEpoch());
     const StorePrices& cheapest = m_data.stores.first();
     setHeading(QStringLiteral("いちばん安いのは%1：%2").arg(storeName(cheapest.store), yenText(cheapest.lowestPrice)));
     buildChart();
@@ -104,20 +108,25 @@ void PriceChartWindow::buildChart()
     prices->setName(QStringLiteral("単価"));
     double low = 0;
     double high = 0;
-    for (const PricePoint& p : std::as_const(m_data.points)) {
-        prices->append(double(p.at.toMSecsSinceEpoch()), p.unitPrice);
-        low = std::min(low, p.unitPrice);
-        high = std::max(high, p.unitPrice);
+    QList<QPointF> points;
+    points.reserve(m_data.points.size());
+    for (qsizetype i = 0; i < m_data.points.size(); ++i) {
+        const double price = m_data.points.at(i).unitPrice;
+        points.append(QPointF(double(m_times.at(i)), price));
+        low = std::min(low, price);
+        high = std::max(high, price);
     }
-    prices->setPointsVisible(true);
+    prices->replace(points);
+    // Past a few hundred purchases the points would only hide the line.
+    prices->setPointsVisible(points.size() <= 500);
     prices->setMarkerSize(7);
     prices->setPen(QPen(kDark2[0], 2));
     prices->setColor(kDark2[0]);
     chart->addSeries(prices);
 
     // A single purchase still gets a span of time to stand in.
-    qint64 first = m_data.points.first().at.toMSecsSinceEpoch();
-    qint64 last = m_data.points.last().at.toMSecsSinceEpoch();
+    qint64 first = m_times.first();
+    qint64 last = m_times.last();
     constexpr qint64 kDay = 24 * 60 * 60 * 1000;
     const qint64 margin = std::max<qint64>((last - first) / 20, kDay);
     first -= margin;

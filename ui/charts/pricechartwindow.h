@@ -24,6 +24,7 @@ private:
     void buildTables();
 
     PriceChartData m_data;
+    QList<qint64> m_times; // of the points, as the chart's axis counts them
     QTableWidget* m_storeTable = nullptr;
     QTableView* m_purchaseTable = nullptr;
 };
