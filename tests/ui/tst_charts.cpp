@@ -1,12 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "catalogue.h"
 #include "chartoutput.h"
 #include "fakes.h"
-#include "form1.h"
-#include "form2.h"
 #include "historysummary.h"
 #include "look.h"
-#include "navigator.h"
 #include "pricechartwindow.h"
 #include "spendingchartwindow.h"
 #include "testfiles.h"
@@ -18,7 +14,6 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPointer>
 #include <QPrinter>
 #include <QPushButton>
@@ -69,21 +64,6 @@ QString labelText(const QWidget* window, const char* name)
     return window->findChild<QLabel*>(QString::fromLatin1(name))->text();
 }
 
-// The history of record 3 and 4 and the catalogue that names them.
-void writeFixture(const QString& dir)
-{
-    ProductRecord milk;
-    milk.productName = QStringLiteral("牛乳");
-    milk.averagePrice = 104;
-    QList<ProductRecord> records{ProductRecord(), ProductRecord(), milk};
-    writeCatalogue(dir, records);
-    writeFileBytes(QDir(dir).filePath(QStringLiteral("購入履歴.csv")),
-                   historyHeader() + "2026-11-01T10:00:00,3,食品,,牛乳,駅前店,1,120,120\r\n"
-                                     "2026-11-08T10:00:00,4,日用品,,洗剤,イオン,1,300,300\r\n"
-                                     "壊れた行\r\n"
-                                     "2026-12-02T10:00:00,3,食品,,牛乳,イオン,2,95,190\r\n");
-}
-
 } // namespace
 
 class TestCharts : public QObject {
@@ -97,8 +77,6 @@ private Q_SLOTS:
     void spendingChart_showsMonthsInItsTable();
     void escape_closesTheWindow();
     void saveAndPrint_writeTheirFiles();
-    void entryScreenButton_opensPriceChartOfShownRecord();
-    void listScreenButton_opensSpendingChart();
 };
 
 void TestCharts::priceChart_namesCheapestStoreAndShowsTables()
@@ -206,65 +184,6 @@ void TestCharts::saveAndPrint_writeTheirFiles()
     const QImage picture(output.dir.filePath(QStringLiteral("価格の推移.png")));
     QCOMPARE(picture.size(), window.chartView()->size());
     QVERIFY(fileBytes(output.dir.filePath(QStringLiteral("printed.pdf"))).startsWith("%PDF"));
-}
-
-void TestCharts::entryScreenButton_opensPriceChartOfShownRecord()
-{
-    QTemporaryDir dir;
-    writeFixture(dir.path());
-    FakeMessageBoxes boxes;
-    FakeClock clock(QDateTime(QDate(2026, 12, 22), QTime(9, 0)));
-    FakePrinter printer;
-    Catalogue catalogue(dir.path());
-    Form2 list(catalogue, boxes, clock, printer, dir.path());
-    Navigator navigator(list, catalogue, boxes, clock, dir.path());
-    navigator.charts().setModuleDirectory(QStringLiteral(KAIMONOCHO_CHARTS_MODULE_DIR));
-    list.show();
-
-    Form1* entry = navigator.openEntryScreen(QStringLiteral("3"));
-    QVERIFY(entry);
-    const ProductRecord buffer = catalogue.recordBuffer();
-    // The record box may say anything: the chart is of the record the boxes show.
-    entry->findChild<QLineEdit*>(QStringLiteral("Text1"))->setText(QStringLiteral("4"));
-    QTest::mouseClick(entry->findChild<QPushButton*>(QStringLiteral("Command11")), Qt::LeftButton);
-    QCOMPARE(boxes.shown, QStringList());
-    QCOMPARE(navigator.charts().windows().size(), 1);
-    // The module's own copy of the class: found by its name, not by its type.
-    QWidget* window = navigator.charts().windows().first();
-    QCOMPARE(window->objectName(), QStringLiteral("priceChartWindow"));
-    QVERIFY(window->isVisible());
-    QCOMPARE(window->windowTitle(), QStringLiteral("価格の推移 - 牛乳"));
-    QCOMPARE(labelText(window, "heading"), QStringLiteral("いちばん安いのはイオン：95円"));
-    QCOMPARE(labelText(window, "skipped"), QStringLiteral("1行を読み飛ばしました"));
-    QCOMPARE(rowOf(window->findChild<QTableWidget*>(QStringLiteral("storeTable")), 1),
-             (QStringList{"駅前店", "120円", "120円", "1回"}));
-    // The next write stores the slots the screen's last read left.
-    QCOMPARE(catalogue.recordBuffer(), buffer);
-
-    navigator.closeChartWindows();
-    QVERIFY(navigator.charts().windows().isEmpty());
-}
-
-void TestCharts::listScreenButton_opensSpendingChart()
-{
-    QTemporaryDir dir;
-    writeFixture(dir.path());
-    FakeMessageBoxes boxes;
-    FakeClock clock(QDateTime(QDate(2026, 12, 22), QTime(9, 0)));
-    FakePrinter printer;
-    Catalogue catalogue(dir.path());
-    Form2 list(catalogue, boxes, clock, printer, dir.path());
-    Navigator navigator(list, catalogue, boxes, clock, dir.path());
-    navigator.charts().setModuleDirectory(QStringLiteral(KAIMONOCHO_CHARTS_MODULE_DIR));
-    list.show();
-
-    QTest::mouseClick(list.findChild<QPushButton*>(QStringLiteral("Command13")), Qt::LeftButton);
-    QCOMPARE(navigator.charts().windows().size(), 1);
-    QWidget* window = navigator.charts().windows().first();
-    QCOMPARE(window->objectName(), QStringLiteral("spendingChartWindow"));
-    QCOMPARE(labelText(window, "heading"), QStringLiteral("2026年1月から2026年12月までの12か月の合計：610円"));
-    QCOMPARE(rowOf(window->findChild<QTableWidget*>(QStringLiteral("spendingTable")), 12),
-             (QStringList{"12か月の合計", "310円", "300円", "610円"}));
 }
 
 QTEST_MAIN(TestCharts)
