@@ -763,6 +763,14 @@ void TestAccessibility::shoppingList_readsItsLineAndBudget()
     // Its first line becomes current, for the screen reader to read, and is not selected by it.
     QTRY_COMPARE(list->currentRow(), 0);
     QVERIFY(list->selectedItems().isEmpty());
+    // Reached again, the line already current is made current anew: the screen reader hears of a line only when the
+    // current one changes.
+    QSignalSpy changed(list->selectionModel(), &QItemSelectionModel::currentChanged);
+    s.list->findChild<QWidget*>(QStringLiteral("Command4"))->setFocus(Qt::TabFocusReason);
+    list->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(!changed.isEmpty());
+    QCOMPARE(list->currentRow(), 0);
+    QVERIFY(list->selectedItems().isEmpty());
 }
 
 QTEST_MAIN(TestAccessibility)
