@@ -70,6 +70,77 @@ double decimalValue(const DecimalParts& parts)
     return (parts.negative ? -value : value) + 0.0;
 }
 
+enum class Grouping { None, Commas };
+
+struct ScannedNumber {
+    std::optional<double> value; // nullopt: the text starts with no number
+    qsizetype end = 0;           // where the number's text ends
+};
+
+// The number at the start of the text: &H or &O and their digits, or a sign, digits with one decimal point and an
+// E or D exponent. An exponent letter without digits ends the number before it. With Commas a "," may stand between
+// two digits of the integer part.
+ScannedNumber scanNumber(QStringView s, Grouping grouping)
+{
+    const qsizetype n = s.size();
+    if (n >= 2 && s[0] == u'&') {
+        const QChar kind = s[1].toUpper();
+        const int base = kind == u'H' ? 16 : kind == u'O' ? 8 : 0;
+        if (base != 0) {
+            qsizetype i = 2;
+            double value = 0;
+            for (; i < n; ++i) {
+                const int digit = hexDigit(s[i]);
+                if (digit < 0 || digit >= base)
+                    break;
+                value = value * base + digit;
+            }
+            if (i == 2)
+                return {std::nullopt, 0};
+            return {value, i};
+        }
+    }
+
+    DecimalParts parts;
+    qsizetype i = 0;
+    if (i < n && (s[i] == u'+' || s[i] == u'-')) {
+        parts.negative = s[i] == u'-';
+        ++i;
+    }
+    for (; i < n; ++i) {
+        if (isDigit(s[i]))
+            parts.integerDigits += char(s[i].unicode());
+        else if (grouping == Grouping::Commas && s[i] == u',' && !parts.integerDigits.empty() && i + 1 < n &&
+                 isDigit(s[i + 1]))
+            continue; // a group separator between two digits
+        else
+            break;
+    }
+    if (i < n && s[i] == u'.') {
+        for (++i; i < n && isDigit(s[i]); ++i)
+            parts.fractionDigits += char(s[i].unicode());
+    }
+    if (parts.integerDigits.empty() && parts.fractionDigits.empty())
+        return {std::nullopt, 0};
+    if (i < n && QStringLiteral("EeDd").contains(s[i])) {
+        qsizetype j = i + 1;
+        bool negativeExponent = false;
+        if (j < n && (s[j] == u'+' || s[j] == u'-')) {
+            negativeExponent = s[j] == u'-';
+            ++j;
+        }
+        std::string exponentDigits;
+        for (; j < n && isDigit(s[j]); ++j)
+            exponentDigits += char(s[j].unicode());
+        if (!exponentDigits.empty()) {
+            parts.negativeExponent = negativeExponent;
+            parts.exponentDigits = std::move(exponentDigits);
+            i = j;
+        }
+    }
+    return {decimalValue(parts), i};
+}
+
 bool isSurroundingBlank(QChar c)
 {
     return c == u' ' || c == u'\t';
@@ -172,50 +243,7 @@ double leadingNumber(const QString& text)
         if (c != u' ' && c != u'\t' && c != u'\n')
             compact.append(c);
     }
-
-    qsizetype i = 0;
-    const qsizetype n = compact.size();
-    if (n >= 2 && compact[0] == u'&') {
-        const QChar kind = compact[1].toUpper();
-        const int base = kind == u'H' ? 16 : kind == u'O' ? 8 : 0;
-        if (base != 0) {
-            double value = 0;
-            for (i = 2; i < n; ++i) {
-                const int digit = hexDigit(compact[i]);
-                if (digit < 0 || digit >= base)
-                    break;
-                value = value * base + digit;
-            }
-            return value;
-        }
-    }
-
-    DecimalParts parts;
-    if (i < n && (compact[i] == u'+' || compact[i] == u'-')) {
-        parts.negative = compact[i] == u'-';
-        ++i;
-    }
-    for (; i < n && isDigit(compact[i]); ++i)
-        parts.integerDigits += char(compact[i].unicode());
-    if (i < n && compact[i] == u'.') {
-        for (++i; i < n && isDigit(compact[i]); ++i)
-            parts.fractionDigits += char(compact[i].unicode());
-    }
-    if (parts.integerDigits.empty() && parts.fractionDigits.empty())
-        return 0;
-    if (i < n && QStringLiteral("EeDd").contains(compact[i])) {
-        qsizetype j = i + 1;
-        bool negativeExponent = false;
-        if (j < n && (compact[j] == u'+' || compact[j] == u'-')) {
-            negativeExponent = compact[j] == u'-';
-            ++j;
-        }
-        // An exponent letter without digits ends the number before it.
-        for (; j < n && isDigit(compact[j]); ++j)
-            parts.exponentDigits += char(compact[j].unicode());
-        parts.negativeExponent = negativeExponent;
-    }
-    return decimalValue(parts);
+    return scanNumber(compact, Grouping::None).value.value_or(0);
 }
 
 QString foldNumberText(const QString& text)
@@ -230,65 +258,10 @@ QString foldNumberText(const QString& text)
 std::optional<double> strictNumber(const QString& text)
 {
     const QStringView s = withoutSurroundingBlanks(text);
-    const qsizetype n = s.size();
-    if (n == 0)
+    const ScannedNumber scanned = scanNumber(s, Grouping::Commas);
+    if (!scanned.value || scanned.end != s.size() || !std::isfinite(*scanned.value))
         return std::nullopt;
-
-    if (n >= 2 && s[0] == u'&') {
-        const QChar kind = s[1].toUpper();
-        const int base = kind == u'H' ? 16 : kind == u'O' ? 8 : 0;
-        if (base == 0 || n == 2)
-            return std::nullopt;
-        double value = 0;
-        for (qsizetype i = 2; i < n; ++i) {
-            const int digit = hexDigit(s[i]);
-            if (digit < 0 || digit >= base)
-                return std::nullopt;
-            value = value * base + digit;
-        }
-        if (!std::isfinite(value))
-            return std::nullopt;
-        return value;
-    }
-
-    DecimalParts parts;
-    qsizetype i = 0;
-    if (s[i] == u'+' || s[i] == u'-') {
-        parts.negative = s[i] == u'-';
-        ++i;
-    }
-    for (; i < n; ++i) {
-        if (isDigit(s[i])) {
-            parts.integerDigits += char(s[i].unicode());
-        } else if (s[i] == u',' && !parts.integerDigits.empty() && i + 1 < n && isDigit(s[i + 1])) {
-            // A group separator stands between two digits of the integer part.
-        } else {
-            break;
-        }
-    }
-    if (i < n && s[i] == u'.') {
-        for (++i; i < n && isDigit(s[i]); ++i)
-            parts.fractionDigits += char(s[i].unicode());
-    }
-    if (parts.integerDigits.empty() && parts.fractionDigits.empty())
-        return std::nullopt;
-    if (i < n && QStringLiteral("EeDd").contains(s[i])) {
-        ++i;
-        if (i < n && (s[i] == u'+' || s[i] == u'-')) {
-            parts.negativeExponent = s[i] == u'-';
-            ++i;
-        }
-        for (; i < n && isDigit(s[i]); ++i)
-            parts.exponentDigits += char(s[i].unicode());
-        if (parts.exponentDigits.empty())
-            return std::nullopt;
-    }
-    if (i != n)
-        return std::nullopt;
-    const double value = decimalValue(parts);
-    if (!std::isfinite(value))
-        return std::nullopt;
-    return value;
+    return scanned.value;
 }
 
 std::optional<qint16> toInt16(double number)
@@ -326,7 +299,7 @@ double dateValue(const QDate& date, const QTime& time)
     if (!date.isValid())
         return 0;
     const double days = static_cast<double>(zeroDate.daysTo(date));
-    const double fraction = time.isValid() ? time.msecsSinceStartOfDay() / 86'400'000.0 : 0.0;
+    const double fraction = time.isValid() ? time.msecsSinceStartOfDay() / double(kMsecsPerDay) : 0.0;
     return days < 0 ? days - fraction : days + fraction;
 }
 
@@ -341,9 +314,10 @@ QString dateText(double date)
     if (day < firstDay || day > lastDay)
         return QString();
 
-    qint64 seconds = std::llround(std::fabs(date - day) * 86'400.0);
+    constexpr qint64 secondsPerDay = kMsecsPerDay / 1000;
+    qint64 seconds = std::llround(std::fabs(date - day) * double(secondsPerDay));
     QDate calendarDate = zeroDate.addDays(static_cast<qint64>(day));
-    if (seconds >= 86'400) {
+    if (seconds >= secondsPerDay) {
         seconds = 0;
         calendarDate = calendarDate.addDays(1);
         if (calendarDate.year() > 9999)

@@ -31,6 +31,8 @@
 [[nodiscard]] QString numberText(double number);
 [[nodiscard]] QString intText(qint64 number);
 
+inline constexpr qint64 kMsecsPerDay = 86'400'000;
+
 // Dates are day counts from 1899-12-30 00:00; the fraction is the time of day. Before that day the integer part
 // counts back and the fraction still runs forward in time (-1.25 is 1899-12-29 06:00).
 [[nodiscard]] double dateValue(const QDate& date, const QTime& time = QTime(0, 0));

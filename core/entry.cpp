@@ -282,25 +282,32 @@ Result<qint32> recordNumberOf(const QString& recordBoxText)
     return *recordNo;
 }
 
-Result<QString> stepBackText(const QString& recordBoxText)
+namespace {
+
+// "<" and ">" alike: the record box's number one lower or higher. No lower bound but 1 itself: a box holding 1.5
+// steps back to 0.5, which names no record.
+Result<QString> steppedText(const QString& recordBoxText, int by)
 {
     const std::optional<double> number = strictNumber(recordBoxText);
     if (!number)
         return Result<QString>::failure(recordNoNotNumberMessage());
-    // No lower bound but 1 itself: a box holding 1.5 steps to 0.5, which names no record.
-    if (*number != 1)
-        return numberText(*number - 1);
-    return QStringLiteral("1");
+    if (by < 0 && *number == 1)
+        return QStringLiteral("1");
+    return numberText(*number + by);
+}
+
+} // namespace
+
+Result<QString> stepBackText(const QString& recordBoxText)
+{
+    return steppedText(recordBoxText, -1);
 }
 
 Result<QString> stepForwardText(const QString& recordBoxText)
 {
     if (recordBoxText.isEmpty())
         return QStringLiteral("1");
-    const std::optional<double> number = strictNumber(recordBoxText);
-    if (!number)
-        return Result<QString>::failure(recordNoNotNumberMessage());
-    return numberText(*number + 1);
+    return steppedText(recordBoxText, 1);
 }
 
 Result<WriteOutcome> writeEntry(const EntryTexts& texts, Catalogue& catalogue)

@@ -2,6 +2,8 @@
 
 #include "japanesedate.h"
 
+#include "conversions.h"
+
 #include <array>
 #include <memory>
 #include <optional>
@@ -13,7 +15,6 @@ namespace {
 constexpr char kJapaneseCalendarLocale[] = "ja_JP@calendar=japanese";
 // Julian day of 1970-01-01, the origin of ICU's UDate.
 constexpr qint64 kUnixEpochJulianDay = 2440588;
-constexpr double kMsecsPerDay = 86400000.0;
 
 struct CalendarCloser {
     void operator()(UCalendar* calendar) const { ucal_close(calendar); }
@@ -31,7 +32,7 @@ struct EraYear {
 UDate zoneFreeMillis(const QDateTime& dateTime)
 {
     const qint64 days = dateTime.date().toJulianDay() - kUnixEpochJulianDay;
-    return double(days) * kMsecsPerDay + double(dateTime.time().msecsSinceStartOfDay());
+    return double(days) * double(kMsecsPerDay) + double(dateTime.time().msecsSinceStartOfDay());
 }
 
 // The era formatter, opened once: opening it loads the calendar's data, which costs more than the clock's every

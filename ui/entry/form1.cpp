@@ -196,18 +196,16 @@ bool Form1::showRecordOf(const QString& recordNoText)
 
 void Form1::stepBack()
 {
-    const Result<QString> next = stepBackText(m_ui->Text1->text());
-    if (!next) {
-        m_boxes.inform(next.message());
-        return;
-    }
-    if (step(*next))
-        setButtonState(ButtonState::Unwritten);
+    stepTo(stepBackText(m_ui->Text1->text()));
 }
 
 void Form1::stepForward()
 {
-    const Result<QString> next = stepForwardText(m_ui->Text1->text());
+    stepTo(stepForwardText(m_ui->Text1->text()));
+}
+
+void Form1::stepTo(const Result<QString>& next)
+{
     if (!next) {
         m_boxes.inform(next.message());
         return;

@@ -12,6 +12,8 @@ class Clock;
 class MessageBoxes;
 class QTimer;
 struct EntryTexts;
+template <typename T>
+class Result;
 
 namespace Ui {
 class Form1;
@@ -49,6 +51,7 @@ private:
     EntryTexts texts() const;
     void setTexts(const EntryTexts& texts);
     void setButtonState(ButtonState state);
+    void stepTo(const Result<QString>& next);
     bool step(const QString& newRecordText);
     void putToday();
     void addName(bool category);

@@ -377,8 +377,13 @@ void Form2::activationRefresh()
 {
     const bool loaded = loadPageRows(true);
     showTodaysNotes();
-    if (!loaded)
-        return;
+    if (loaded)
+        markLoadedRows();
+}
+
+// A freshly loaded page: the rows without a product hidden, the low stocks marked, each row named for screen readers.
+void Form2::markLoadedRows()
+{
     applyRowVisibility();
     applyLowStockMarks();
     describeRows();
@@ -410,9 +415,7 @@ void Form2::turnPage(const QString& firstText)
     clearAddedMarks();
     if (!loaded)
         return;
-    applyRowVisibility();
-    applyLowStockMarks();
-    describeRows();
+    markLoadedRows();
     announce(tr("%1～%2件目").arg(m_rows.front().recordNo->text(), m_rows.back().recordNo->text()));
 }
 

@@ -85,6 +85,7 @@ private:
     void loadListScreen();
     bool loadPageRows(bool withAverages);
     void turnPage(const QString& firstText);
+    void markLoadedRows();
     void applyRowVisibility();
     void applyLowStockMarks();
     void clearAddedMarks();
