@@ -11,42 +11,57 @@
 
 namespace {
 
-QString cannotOpenMessage()
+QString catalogueName()
 {
-    return QStringLiteral("商品データファイル「tovel.dt」を開けません。"
-                          "ファイルの場所と書き込みの許可を確かめてください。");
+    return QString::fromUtf16(kCatalogueFileName);
 }
 
-QString cannotReadMessage()
+// The file messages end with the system's reason, on a line of their own.
+QString cannotOpenMessage(const QString& reason)
 {
-    return QStringLiteral("商品データファイル「tovel.dt」を読み込めません。");
+    return fileaccess::withReason(QStringLiteral("商品データファイル「%1」を開けません。"
+                                                 "ファイルの場所と書き込みの許可を確かめてください。")
+                                      .arg(catalogueName()),
+                                  reason);
 }
 
-QString cannotWriteMessage()
+QString cannotReadMessage(const QString& reason)
 {
-    return QStringLiteral("商品データファイル「tovel.dt」に書き込めません。"
-                          "ディスクの空き容量と書き込みの許可を確かめてください。"
-                          "ファイルは書き込む前のままです。");
+    return fileaccess::withReason(QStringLiteral("商品データファイル「%1」を読み込めません。").arg(catalogueName()),
+                                  reason);
+}
+
+QString cannotWriteMessage(const QString& reason)
+{
+    return fileaccess::withReason(QStringLiteral("商品データファイル「%1」に書き込めません。"
+                                                 "ディスクの空き容量と書き込みの許可を確かめてください。"
+                                                 "ファイルは書き込む前のままです。")
+                                      .arg(catalogueName()),
+                                  reason);
 }
 
 QString readOnlyMessage()
 {
-    return QStringLiteral("商品データファイル「tovel.dt」は読み取り専用のため、書き込めません。");
+    return QStringLiteral("商品データファイル「%1」は読み取り専用のため、書き込めません。").arg(catalogueName());
 }
 
 QString tooLongMessage()
 {
-    return QStringLiteral("商品データファイル「tovel.dt」は32767件を超えているため、開けません。");
+    return QStringLiteral("商品データファイル「%1」は%2件を超えているため、開けません。")
+        .arg(catalogueName())
+        .arg(Catalogue::kMaxRecords);
 }
 
 QString fullMessage()
 {
-    return QStringLiteral("商品データファイル「tovel.dt」は32767件に達しているため、これ以上追加できません。");
+    return QStringLiteral("商品データファイル「%1」は%2件に達しているため、これ以上追加できません。")
+        .arg(catalogueName())
+        .arg(Catalogue::kMaxRecords);
 }
 
 QString notOpenMessage()
 {
-    return QStringLiteral("商品データファイル「tovel.dt」が開かれていません。");
+    return QStringLiteral("商品データファイル「%1」が開かれていません。").arg(catalogueName());
 }
 
 QString recordNoBelowOneMessage(qint32 recordNo)
@@ -87,14 +102,15 @@ Status Catalogue::openCatalogue()
     closeCatalogue();
     // Unbuffered: every write reaches the system at once, so a full disk shows at the write that meets it. Opening
     // for reading and writing neither truncates nor changes an existing file.
-    m_file = fileaccess::openRegularFile(filePath(), QIODevice::ReadWrite | QIODevice::Unbuffered);
+    QString reason;
+    m_file = fileaccess::openRegularFile(filePath(), QIODevice::ReadWrite | QIODevice::Unbuffered, &reason);
     const bool writable = m_file != nullptr;
     // A file the user may only read still shows on the list page. A directory, a FIFO or a device of that name opens
-    // neither way.
+    // neither way; the message then tells why the first opening failed.
     if (!m_file)
         m_file = fileaccess::openRegularFile(filePath(), QIODevice::ReadOnly | QIODevice::Unbuffered);
     if (!m_file)
-        return Status::failure(cannotOpenMessage());
+        return Status::failure(cannotOpenMessage(reason));
 
     const qint64 length = m_file->size();
     if (length >= kMaxLength) {
@@ -121,13 +137,13 @@ Result<QByteArray> Catalogue::readAllRecords() const
     if (!file.exists())
         return QByteArray();
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        return Result<QByteArray>::failure(cannotOpenMessage());
+        return Result<QByteArray>::failure(cannotOpenMessage(file.errorString()));
     const qint64 length = file.size();
     if (length >= kMaxLength)
         return Result<QByteArray>::failure(tooLongMessage());
     QByteArray bytes(length / ProductRecord::kSize * ProductRecord::kSize, Qt::Uninitialized);
     if (file.read(bytes.data(), bytes.size()) != bytes.size())
-        return Result<QByteArray>::failure(cannotReadMessage());
+        return Result<QByteArray>::failure(cannotReadMessage(file.errorString()));
     return bytes;
 }
 
@@ -148,7 +164,7 @@ Status Catalogue::readRecord(qint32 recordNo)
             m_readAheadAt = -1;
             m_readAhead.resize(qMin(m_length - offset, kReadAheadRecords * ProductRecord::kSize));
             if (!m_file->seek(offset) || m_file->read(m_readAhead.data(), m_readAhead.size()) != m_readAhead.size())
-                return Status::failure(cannotReadMessage());
+                return Status::failure(cannotReadMessage(m_file->errorString()));
             m_readAheadAt = offset;
         }
         std::memcpy(bytes, m_readAhead.constData() + (offset - m_readAheadAt), size_t(present));
@@ -209,14 +225,22 @@ Status Catalogue::storeAt(qint64 offset)
         } else {
             covered.resize(length);
             if (!m_file->seek(offset) || m_file->read(covered.data(), length) != length)
-                return Status::failure(cannotReadMessage());
+                return Status::failure(cannotReadMessage(m_file->errorString()));
         }
     }
     m_readAheadAt = -1;
 
     // Synced before the screen reports the purchase written: after a power cut the record is the new one, never half
     // of each where it straddles a page.
-    if (m_file->seek(offset) && m_file->write(bytes) == ProductRecord::kSize && fileaccess::syncData(*m_file)) {
+    bool written = false;
+    QString reason;
+    if (!m_file->seek(offset) || m_file->write(bytes) != ProductRecord::kSize)
+        reason = m_file->errorString();
+    else if (!fileaccess::syncData(*m_file))
+        reason = fileaccess::systemReason();
+    else
+        written = true;
+    if (written) {
         m_length = qMax(oldLength, offset + ProductRecord::kSize);
         // The record as it now stands in the file: reading it back right after the write needs no trip to the disk.
         m_readAhead = bytes;
@@ -228,7 +252,7 @@ Status Catalogue::storeAt(qint64 offset)
         m_file->write(covered);
     if (m_file->size() != oldLength)
         m_file->resize(oldLength);
-    return Status::failure(cannotWriteMessage());
+    return Status::failure(cannotWriteMessage(reason));
 }
 
 void Catalogue::setFixedText(TextField field, const QString& text)

@@ -2,6 +2,7 @@
 #include "fileaccess.h"
 
 #include <QFile>
+#include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,8 +10,13 @@
 
 namespace fileaccess {
 
-std::unique_ptr<QFile> openRegularFile(const QString& path, QIODevice::OpenMode mode)
+std::unique_ptr<QFile> openRegularFile(const QString& path, QIODevice::OpenMode mode, QString* reason)
 {
+    const auto fail = [reason](const QString& why) -> std::unique_ptr<QFile> {
+        if (reason)
+            *reason = why;
+        return nullptr;
+    };
     const bool reads = mode & QIODevice::ReadOnly;
     const bool writes = mode & (QIODevice::WriteOnly | QIODevice::Append);
     int flags = O_CLOEXEC | O_NONBLOCK | (reads && writes ? O_RDWR : writes ? O_WRONLY : O_RDONLY);
@@ -24,29 +30,49 @@ std::unique_ptr<QFile> openRegularFile(const QString& path, QIODevice::OpenMode 
     do {
         fd = ::open(name.constData(), flags, 0666);
     } while (fd < 0 && errno == EINTR);
+    // A folder, or a FIFO without a reader, in the file's place: the same refusal as below.
     if (fd < 0)
-        return nullptr;
+        return fail(errno == EISDIR || errno == ENXIO ? notRegularReason() : systemReason());
 
     struct stat status{};
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    const bool known = ::fstat(fd, &status) == 0;
+    if (!known || !S_ISREG(status.st_mode)) {
+        const QString why = known ? notRegularReason() : systemReason();
         ::close(fd);
-        return nullptr;
+        return fail(why);
     }
     // Reading and writing a regular file never waits anyway; the flag only mattered for the open.
     const int fdFlags = ::fcntl(fd, F_GETFL);
     // Truncated only now, once the file is known to be one.
     if (fdFlags < 0 || ::fcntl(fd, F_SETFL, fdFlags & ~O_NONBLOCK) != 0 ||
         ((mode & QIODevice::Truncate) && ::ftruncate(fd, 0) != 0)) {
+        const QString why = systemReason();
         ::close(fd);
-        return nullptr;
+        return fail(why);
     }
     const QIODevice::OpenMode qtMode = mode & ~(QIODevice::Truncate | QIODevice::ExistingOnly | QIODevice::NewOnly);
     auto file = std::make_unique<QFile>();
     if (!file->open(fd, qtMode, QFileDevice::AutoCloseHandle)) {
+        const QString why = file->errorString();
         ::close(fd);
-        return nullptr;
+        return fail(why);
     }
     return file;
+}
+
+QString notRegularReason()
+{
+    return QStringLiteral("通常のファイルではありません");
+}
+
+QString systemReason()
+{
+    return qt_error_string(errno);
+}
+
+QString withReason(const QString& message, const QString& reason)
+{
+    return reason.isEmpty() ? message : message + QLatin1Char('\n') + reason;
 }
 
 bool isRegularOrMissing(const QString& path)

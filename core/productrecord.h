@@ -43,6 +43,10 @@ struct ProductRecord {
     static constexpr int kProductNameWidth = kFieldWidths[ProductName];
     static constexpr int kCheapestStoreWidth = kFieldWidths[CheapestStore];
 
+    // What a 16-bit number field holds; the catalogue's record limit happens to be the same number, by another rule.
+    static constexpr qint32 kInt16FieldMax = 32767;
+    static constexpr qint32 kInt16FieldMin = -32768;
+
     QString category;
     QString maker;
     QString productName;

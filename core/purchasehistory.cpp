@@ -30,31 +30,36 @@ QString shownName()
     return QString::fromUtf16(kPurchaseHistoryFileName);
 }
 
-Status cannotOpen()
+// The file messages end with the system's reason, on a line of their own.
+Status cannotOpen(const QString& reason)
 {
-    return Status::failure(QStringLiteral("購入履歴ファイル「%1」を開けません。"
-                                          "ファイルの場所と書き込みの許可を確かめてください。")
-                               .arg(shownName()));
+    return Status::failure(fileaccess::withReason(QStringLiteral("購入履歴ファイル「%1」を開けません。"
+                                                                 "ファイルの場所と書き込みの許可を確かめてください。")
+                                                      .arg(shownName()),
+                                                  reason));
 }
 
-Status cannotRead()
+Status cannotRead(const QString& reason)
 {
-    return Status::failure(QStringLiteral("購入履歴ファイル「%1」を読み込めません。").arg(shownName()));
+    return Status::failure(fileaccess::withReason(
+        QStringLiteral("購入履歴ファイル「%1」を読み込めません。").arg(shownName()), reason));
 }
 
-Status cannotWrite()
+Status cannotWrite(const QString& reason)
 {
-    return Status::failure(QStringLiteral("購入履歴ファイル「%1」に書き込めません。"
-                                          "ディスクの空き容量と書き込みの許可を確かめてください。"
-                                          "ファイルは書き込む前のままです。")
-                               .arg(shownName()));
+    return Status::failure(fileaccess::withReason(QStringLiteral("購入履歴ファイル「%1」に書き込めません。"
+                                                                 "ディスクの空き容量と書き込みの許可を確かめてください。"
+                                                                 "ファイルは書き込む前のままです。")
+                                                      .arg(shownName()),
+                                                  reason));
 }
 
-Status cannotTakeBack()
+Status cannotTakeBack(const QString& reason)
 {
-    return Status::failure(
+    return Status::failure(fileaccess::withReason(
         QStringLiteral("購入履歴ファイル「%1」から、書き込めなかった購入の行を取り消せませんでした。")
-            .arg(shownName()));
+            .arg(shownName()),
+        reason));
 }
 
 QString withoutTrailingBlanks(QString text)
@@ -401,10 +406,11 @@ PurchaseHistory::PurchaseHistory(const QString& workDir)
 Result<PurchaseHistory::AppendMark> PurchaseHistory::append(const Purchase& purchase) const
 {
     const bool existed = QFileInfo::exists(m_path);
+    QString reason;
     const std::unique_ptr<QFile> file =
-        fileaccess::openRegularFile(m_path, QIODevice::ReadWrite | QIODevice::Unbuffered);
+        fileaccess::openRegularFile(m_path, QIODevice::ReadWrite | QIODevice::Unbuffered, &reason);
     if (!file)
-        return cannotOpen();
+        return cannotOpen(reason);
 
     const qint64 oldSize = file->size();
     QByteArray bytes;
@@ -414,7 +420,7 @@ Result<PurchaseHistory::AppendMark> PurchaseHistory::append(const Purchase& purc
         // A last line without its line end would run into the new one.
         char last = 0;
         if (!file->seek(oldSize - 1) || file->read(&last, 1) != 1)
-            return cannotRead();
+            return cannotRead(file->errorString());
         if (last == '\r')
             bytes = "\n";
         else if (last != '\n')
@@ -423,7 +429,11 @@ Result<PurchaseHistory::AppendMark> PurchaseHistory::append(const Purchase& purc
     bytes += historyLine(purchase);
 
     // On the disk before the write is reported, as the catalogue's record is.
-    if (file->seek(oldSize) && file->write(bytes) == bytes.size() && fileaccess::syncData(*file))
+    if (!file->seek(oldSize) || file->write(bytes) != bytes.size())
+        reason = file->errorString();
+    else if (!fileaccess::syncData(*file))
+        reason = fileaccess::systemReason();
+    else
         return AppendMark{oldSize, !existed};
 
     file->resize(oldSize);
@@ -431,17 +441,24 @@ Result<PurchaseHistory::AppendMark> PurchaseHistory::append(const Purchase& purc
     file->close();
     if (!existed)
         QFile::remove(m_path);
-    return cannotWrite();
+    return cannotWrite(reason);
 }
 
 Status PurchaseHistory::takeBack(const AppendMark& mark) const
 {
-    if (mark.created)
-        return QFile::remove(m_path) ? Status() : cannotTakeBack();
+    if (mark.created) {
+        QFile created(m_path);
+        return created.remove() ? Status() : cannotTakeBack(created.errorString());
+    }
+    QString reason;
     const std::unique_ptr<QFile> file =
-        fileaccess::openRegularFile(m_path, QIODevice::ReadWrite | QIODevice::Unbuffered);
-    if (!file || !file->resize(mark.oldSize) || !fileaccess::syncData(*file))
-        return cannotTakeBack();
+        fileaccess::openRegularFile(m_path, QIODevice::ReadWrite | QIODevice::Unbuffered, &reason);
+    if (!file)
+        return cannotTakeBack(reason);
+    if (!file->resize(mark.oldSize))
+        return cannotTakeBack(file->errorString());
+    if (!fileaccess::syncData(*file))
+        return cannotTakeBack(fileaccess::systemReason());
     return {};
 }
 
@@ -449,11 +466,12 @@ Result<HistoryContents> PurchaseHistory::read() const
 {
     if (!QFileInfo::exists(m_path) && !QFileInfo(m_path).isSymLink())
         return HistoryContents{};
-    const std::unique_ptr<QFile> file = fileaccess::openRegularFile(m_path, QIODevice::ReadOnly);
+    QString reason;
+    const std::unique_ptr<QFile> file = fileaccess::openRegularFile(m_path, QIODevice::ReadOnly, &reason);
     if (!file)
-        return cannotRead();
+        return cannotRead(reason);
     const QByteArray bytes = file->readAll();
     if (file->error() != QFileDevice::NoError)
-        return cannotRead();
+        return cannotRead(file->errorString());
     return parseHistory(bytes);
 }

@@ -18,22 +18,26 @@ QString shownName(const QString& path)
     return QFileInfo(path).fileName();
 }
 
-Status cannotOpen(const QString& path)
-{
-    return Status::failure(QStringLiteral("ファイル「%1」を開けませんでした。").arg(shownName(path)));
-}
-
-Status cannotRead(const QString& path)
-{
-    return Status::failure(QStringLiteral("ファイル「%1」を読み込めませんでした。").arg(shownName(path)));
-}
-
-Status cannotWrite(const QString& path)
+// Each message ends with the system's reason, on a line of its own.
+Status cannotOpen(const QString& path, const QString& reason)
 {
     return Status::failure(
+        fileaccess::withReason(QStringLiteral("ファイル「%1」を開けませんでした。").arg(shownName(path)), reason));
+}
+
+Status cannotRead(const QString& path, const QString& reason)
+{
+    return Status::failure(
+        fileaccess::withReason(QStringLiteral("ファイル「%1」を読み込めませんでした。").arg(shownName(path)), reason));
+}
+
+Status cannotWrite(const QString& path, const QString& reason)
+{
+    return Status::failure(fileaccess::withReason(
         QStringLiteral(
             "ファイル「%1」に書き込めませんでした。ディスクの空きが足りないか、書き込みが許可されていません。")
-            .arg(shownName(path)));
+            .arg(shownName(path)),
+        reason));
 }
 
 struct Bytes {
@@ -67,13 +71,14 @@ QByteArray cutAtCharacter(const QByteArray& bytes, qsizetype limit)
 // The whole file, or no more than limit bytes of it when limit is not negative.
 Result<Bytes> readBytes(const QString& path, qint64 limit = -1)
 {
-    const std::unique_ptr<QFile> file = fileaccess::openRegularFile(path, QIODevice::ReadOnly);
+    QString reason;
+    const std::unique_ptr<QFile> file = fileaccess::openRegularFile(path, QIODevice::ReadOnly, &reason);
     if (!file)
-        return cannotRead(path);
+        return cannotRead(path, reason);
     // One byte past the limit tells whether the file goes on.
     Bytes read{limit < 0 ? file->readAll() : file->read(limit + 1)};
     if (file->error() != QFileDevice::NoError)
-        return cannotRead(path);
+        return cannotRead(path, file->errorString());
     if (limit >= 0 && read.bytes.size() > limit) {
         read.bytes = cutAtCharacter(read.bytes, qsizetype(limit));
         read.whole = false;
@@ -125,8 +130,9 @@ QString textOf(QByteArray bytes)
 
 Status ensureExists(const QString& path)
 {
-    if (!fileaccess::openRegularFile(path, QIODevice::Append))
-        return cannotOpen(path);
+    QString reason;
+    if (!fileaccess::openRegularFile(path, QIODevice::Append, &reason))
+        return cannotOpen(path, reason);
     return {};
 }
 
@@ -152,12 +158,18 @@ Status appendLine(const QString& path, const QString& line, Appended* appended)
 
     // Unbuffered, so the one write below is the whole append and its count tells whether all of it reached the file.
     const bool existed = QFileInfo::exists(path);
-    const std::unique_ptr<QFile> file = fileaccess::openRegularFile(path, QIODevice::Append | QIODevice::Unbuffered);
+    QString reason;
+    const std::unique_ptr<QFile> file =
+        fileaccess::openRegularFile(path, QIODevice::Append | QIODevice::Unbuffered, &reason);
     if (!file)
-        return cannotOpen(path);
+        return cannotOpen(path, reason);
     const qint64 oldSize = file->size();
     // On the disk before the screen shows the line: a power cut then loses nothing the user saw added.
-    if (file->write(bytes) == bytes.size() && fileaccess::syncData(*file)) {
+    if (file->write(bytes) != bytes.size()) {
+        reason = file->errorString();
+    } else if (!fileaccess::syncData(*file)) {
+        reason = fileaccess::systemReason();
+    } else {
         if (appended)
             *appended = {oldSize, oldSize + bytes.size(), splitLines(bytes)};
         return {};
@@ -168,7 +180,7 @@ Status appendLine(const QString& path, const QString& line, Appended* appended)
     file->close();
     if (!existed)
         QFile::remove(path);
-    return cannotWrite(path);
+    return cannotWrite(path, reason);
 }
 
 Result<QString> readText(const QString& path)
@@ -204,15 +216,15 @@ Status writeText(const QString& path, const QString& text)
 
     // A FIFO or a device in the note's place is not replaced by a file of ours.
     if (!fileaccess::isRegularOrMissing(path))
-        return cannotOpen(path);
+        return cannotOpen(path, fileaccess::notRegularReason());
     // Unbuffered: commit() does not notice a buffer that failed to reach the disk, so the one write's count decides.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return cannotOpen(path);
+        return cannotOpen(path, file.errorString());
     // Without a commit the half-written copy is discarded and the old file stays.
     if (file.write(bytes) == bytes.size() && file.commit())
         return {};
-    return cannotWrite(path);
+    return cannotWrite(path, file.errorString());
 }
 
 bool fileExists(const QString& path)
@@ -225,8 +237,10 @@ Status removeFile(const QString& path)
     const QFileInfo info(path);
     if (!info.exists() && !info.isSymLink())
         return Status::failure(QStringLiteral("ファイル「%1」がありません。").arg(shownName(path)));
-    if (!QFile::remove(path))
-        return Status::failure(QStringLiteral("ファイル「%1」を削除できませんでした。").arg(shownName(path)));
+    QFile file(path);
+    if (!file.remove())
+        return Status::failure(fileaccess::withReason(
+            QStringLiteral("ファイル「%1」を削除できませんでした。").arg(shownName(path)), file.errorString()));
     return {};
 }
 
