@@ -133,17 +133,19 @@ void Catalogue::closeCatalogue()
 
 Result<QByteArray> Catalogue::readAllRecords() const
 {
-    QFile file(filePath());
-    if (!file.exists())
+    if (!QFile::exists(filePath()))
         return QByteArray();
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        return Result<QByteArray>::failure(cannotOpenMessage(file.errorString()));
-    const qint64 length = file.size();
+    QString reason;
+    const std::unique_ptr<QFile> file =
+        fileaccess::openRegularFile(filePath(), QIODevice::ReadOnly | QIODevice::Unbuffered, &reason);
+    if (!file)
+        return Result<QByteArray>::failure(cannotOpenMessage(reason));
+    const qint64 length = file->size();
     if (length >= kMaxLength)
         return Result<QByteArray>::failure(tooLongMessage());
     QByteArray bytes(length / ProductRecord::kSize * ProductRecord::kSize, Qt::Uninitialized);
-    if (file.read(bytes.data(), bytes.size()) != bytes.size())
-        return Result<QByteArray>::failure(cannotReadMessage(file.errorString()));
+    if (file->read(bytes.data(), bytes.size()) != bytes.size())
+        return Result<QByteArray>::failure(cannotReadMessage(file->errorString()));
     return bytes;
 }
 

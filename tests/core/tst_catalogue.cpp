@@ -461,7 +461,7 @@ private Q_SLOTS:
         Catalogue c(m_dir->path());
         const Status s = c.openCatalogue();
         QVERIFY(!s.ok());
-        QCOMPARE(s.message(), kCannotOpen);
+        QCOMPARE(s.message(), kCannotOpen + kNotRegular);
         QVERIFY(!c.isOpen());
         QVERIFY(QFileInfo(path()).isDir());
     }
@@ -474,7 +474,7 @@ private Q_SLOTS:
         Status s;
         QVERIFY(!fifo.waitsOn([&] { s = c.openCatalogue(); }));
         QVERIFY(!s.ok());
-        QCOMPARE(s.message(), kCannotOpen);
+        QCOMPARE(s.message(), kCannotOpen + kNotRegular);
         QVERIFY(!c.isOpen());
     }
 
@@ -597,7 +597,7 @@ private Q_SLOTS:
             s = append ? c.appendRecord().status() : c.writeRecord(count + 1);
         }
         QVERIFY(!s.ok());
-        QCOMPARE(s.message(), kCannotWrite);
+        QCOMPARE(withoutReason(s.message()), kCannotWrite);
         QCOMPARE(c.recordCount(), count);
         c.closeCatalogue();
         QCOMPARE(fileBytes(path()), file);

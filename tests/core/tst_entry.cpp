@@ -628,7 +628,8 @@ void TestEntry::writeEntry_failure_keepsFileAndBuffer_data()
         << QStringLiteral("商品データファイル「tovel.dt」は32767件に達しているため、これ以上追加できません。") << "";
     QTest::newRow("catalogue is a directory") << QStringList{} << "directory"
                                               << QStringLiteral("商品データファイル「tovel.dt」を開けません。"
-                                                                "ファイルの場所と書き込みの許可を確かめてください。")
+                                                                "ファイルの場所と書き込みの許可を確かめてください。") +
+                                                     kNotRegular
                                               << "";
     const QString catalogueFull = QStringLiteral("商品データファイル「tovel.dt」に書き込めません。"
                                                  "ディスクの空き容量と書き込みの許可を確かめてください。"
@@ -638,7 +639,8 @@ void TestEntry::writeEntry_failure_keepsFileAndBuffer_data()
                                                "ファイルは書き込む前のままです。");
     QTest::newRow("history is a folder") << QStringList{} << ""
                                          << QStringLiteral("購入履歴ファイル「購入履歴.csv」を開けません。"
-                                                           "ファイルの場所と書き込みの許可を確かめてください。")
+                                                           "ファイルの場所と書き込みの許可を確かめてください。") +
+                                                kNotRegular
                                          << "folder";
     QTest::newRow("disk full at the history, overwrite")
         << QStringList{} << "" << historyFull << "disk full at history";
@@ -688,7 +690,8 @@ void TestEntry::writeEntry_failure_keepsFileAndBuffer()
         writeEntry(texts, cat, PurchaseHistory(m_dir->path()), QDateTime(QDate(2026, 12, 22), QTime(9, 5)));
     full.reset();
     QVERIFY(!outcome.ok());
-    QCOMPARE(outcome.message(), message);
+    // A full disk's reason is the C library's words; the rest of the message is ours.
+    QCOMPARE(history.startsWith(u"disk full") ? withoutReason(outcome.message()) : outcome.message(), message);
     QCOMPARE(fileBytes(m_path), before);
     QCOMPARE(fileBytes(historyPath()), historyBefore);
     QCOMPARE(cat.recordBuffer(), buffer);

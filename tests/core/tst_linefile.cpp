@@ -282,7 +282,7 @@ void TestLineFile::removeFile_directory_failsAndKeepsIt()
     QVERIFY(QDir(dirPath()).mkdir(u"店名"_qs));
     const Status status = NameListFile::stores(dirPath()).removeFile();
     QVERIFY(!status.ok());
-    QCOMPARE(status.message(), u"ファイル「店名」を削除できませんでした。"_qs);
+    QCOMPARE(withoutReason(status.message()), u"ファイル「店名」を削除できませんでした。"_qs);
     QVERIFY(QFileInfo(QDir(dirPath()).filePath(u"店名"_qs)).isDir());
 }
 
@@ -290,9 +290,9 @@ void TestLineFile::failures_whenNameIsDirectory_data()
 {
     QTest::addColumn<QString>("operation");
     QTest::addColumn<QString>("message");
-    QTest::newRow("ensureExists") << "ensureExists" << u"ファイル「分類」を開けませんでした。"_qs;
-    QTest::newRow("appendName") << "appendName" << u"ファイル「分類」を開けませんでした。"_qs;
-    QTest::newRow("readNames") << "readNames" << u"ファイル「分類」を読み込めませんでした。"_qs;
+    QTest::newRow("ensureExists") << "ensureExists" << u"ファイル「分類」を開けませんでした。"_qs + kNotRegular;
+    QTest::newRow("appendName") << "appendName" << u"ファイル「分類」を開けませんでした。"_qs + kNotRegular;
+    QTest::newRow("readNames") << "readNames" << u"ファイル「分類」を読み込めませんでした。"_qs + kNotRegular;
 }
 
 void TestLineFile::failures_whenNameIsDirectory()
@@ -321,7 +321,7 @@ void TestLineFile::readNames_missingFile_fails()
 {
     const Result<QStringList> read = categories().readNames();
     QVERIFY(!read.ok());
-    QCOMPARE(read.message(), u"ファイル「分類」を読み込めませんでした。"_qs);
+    QCOMPARE(withoutReason(read.message()), u"ファイル「分類」を読み込めませんでした。"_qs);
     QVERIFY(!categories().fileExists());
 }
 
@@ -347,7 +347,7 @@ void TestLineFile::appendOnFullDisk_keepsOldLength()
     }();
 
     QVERIFY(!status.ok());
-    QCOMPARE(status.message(),
+    QCOMPARE(withoutReason(status.message()),
              u"ファイル「分類」に書き込めませんでした。ディスクの空きが足りないか、書き込みが許可されていません。"_qs);
     QCOMPARE(fileBytes(list.filePath()), before);
 }
@@ -363,15 +363,15 @@ void TestLineFile::writeWithoutPermission_failsAndKeepsFile()
 
     const Status appended = list.appendName("a");
     QVERIFY(!appended.ok());
-    QCOMPARE(appended.message(), u"ファイル「分類」を開けませんでした。"_qs);
-    QCOMPARE(list.ensureExists().message(), u"ファイル「分類」を開けませんでした。"_qs);
+    QCOMPARE(withoutReason(appended.message()), u"ファイル「分類」を開けませんでした。"_qs);
+    QCOMPARE(withoutReason(list.ensureExists().message()), u"ファイル「分類」を開けませんでした。"_qs);
     QCOMPARE(fileBytes(list.filePath()), before);
 
     // A directory that takes no new file: the missing store list cannot be created.
     QVERIFY(QFile::setPermissions(dirPath(), QFile::ReadOwner | QFile::ExeOwner));
     const Status created = NameListFile::stores(dirPath()).ensureExists();
     QVERIFY(QFile::setPermissions(dirPath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-    QCOMPARE(created.message(), u"ファイル「店名」を開けませんでした。"_qs);
+    QCOMPARE(withoutReason(created.message()), u"ファイル「店名」を開けませんでした。"_qs);
     QVERIFY(!NameListFile::stores(dirPath()).fileExists());
 }
 
@@ -426,7 +426,7 @@ void TestLineFile::appendLinesOnFullDisk_writesNothing()
         status = list.appendLines({" ", " ", "total 218"}); // 3 + 3 + 11 bytes
     }
     QVERIFY(!status.ok());
-    QCOMPARE(status.message(), kCannotWrite.arg(u"買い物"_qs));
+    QCOMPARE(withoutReason(status.message()), kCannotWrite.arg(u"買い物"_qs));
     QCOMPARE(fileBytes(list.filePath()), before);
 }
 
@@ -474,7 +474,7 @@ void TestLineFile::readText_unreadable_fails()
         QVERIFY(QDir(dirPath()).mkdir("niti.rtf"));
     const Result<QString> read = note.readText();
     QVERIFY(!read.ok());
-    QCOMPARE(read.message(), u"ファイル「niti.rtf」を読み込めませんでした。"_qs);
+    QCOMPARE(withoutReason(read.message()), u"ファイル「niti.rtf」を読み込めませんでした。"_qs);
 }
 
 void TestLineFile::writeText_replacesContentWithCrLf_data()
@@ -540,7 +540,7 @@ void TestLineFile::writeTextOnFullDisk_keepsOldNote()
         status = note.writeText("0123456789\n01234567"); // 20 bytes
     }
     QVERIFY(!status.ok());
-    QCOMPARE(status.message(), kCannotWrite.arg("kaa.rtf"));
+    QCOMPARE(withoutReason(status.message()), kCannotWrite.arg("kaa.rtf"));
     QCOMPARE(fileBytes(note.filePath()), before);
     QCOMPARE(QDir(dirPath()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{"kaa.rtf"});
 }
@@ -552,7 +552,7 @@ void TestLineFile::writeText_directoryInPlace_failsAndKeepsIt()
     writeFileBytes(QDir(note.filePath()).filePath("inner"), "x");
     const Status status = note.writeText("note");
     QVERIFY(!status.ok());
-    QCOMPARE(status.message(), u"ファイル「moku.rtf」を開けませんでした。"_qs);
+    QCOMPARE(status.message(), u"ファイル「moku.rtf」を開けませんでした。"_qs + kNotRegular);
     QVERIFY(QFileInfo(note.filePath()).isDir());
     QCOMPARE(fileBytes(QDir(note.filePath()).filePath("inner")), QByteArray("x"));
     QCOMPARE(QDir(dirPath()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),

@@ -239,7 +239,8 @@ private Q_SLOTS:
         const Result<PageRows> rows = loadPageRows(c, QStringLiteral("1"));
         QVERIFY(!rows.ok());
         QCOMPARE(rows.message(), QStringLiteral("商品データファイル「tovel.dt」を開けません。"
-                                                "ファイルの場所と書き込みの許可を確かめてください。"));
+                                                "ファイルの場所と書き込みの許可を確かめてください。") +
+                                     kNotRegular);
         QVERIFY(!c.isOpen());
     }
 

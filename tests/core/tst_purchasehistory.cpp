@@ -174,10 +174,11 @@ void TestPurchaseHistory::failedAppend_leavesFolderAsItWas()
     QCOMPARE(fileBytes(path), before);
     if (fault == u"folder") {
         QCOMPARE(mark.message(), QStringLiteral("購入履歴ファイル「購入履歴.csv」を開けません。"
-                                                "ファイルの場所と書き込みの許可を確かめてください。"));
+                                                "ファイルの場所と書き込みの許可を確かめてください。") +
+                                     kNotRegular);
         QVERIFY(QFileInfo(path).isDir());
     } else {
-        QCOMPARE(mark.message(), QStringLiteral("購入履歴ファイル「購入履歴.csv」に書き込めません。"
+        QCOMPARE(withoutReason(mark.message()), QStringLiteral("購入履歴ファイル「購入履歴.csv」に書き込めません。"
                                                 "ディスクの空き容量と書き込みの許可を確かめてください。"
                                                 "ファイルは書き込む前のままです。"));
     }
@@ -283,7 +284,7 @@ void TestPurchaseHistory::read_folderOfThatName_fails()
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("購入履歴.csv")));
     const Result<HistoryContents> read = PurchaseHistory(dir.path()).read();
     QVERIFY(!read.ok());
-    QCOMPARE(read.message(), QStringLiteral("購入履歴ファイル「購入履歴.csv」を読み込めません。"));
+    QCOMPARE(read.message(), QStringLiteral("購入履歴ファイル「購入履歴.csv」を読み込めません。") + kNotRegular);
 }
 
 QTEST_GUILESS_MAIN(TestPurchaseHistory)

@@ -183,7 +183,7 @@ void TestShoppingList::addProduct_unwritable_keepsBudget()
     QVERIFY(QDir(m_dir->path()).mkdir(u"買い物"_qs));
     const Result<QString> added = list().addProduct("120", "1", "98", "x");
     QVERIFY(!added.ok());
-    QCOMPARE(added.message(), u"ファイル「買い物」を開けませんでした。"_qs);
+    QCOMPARE(added.message(), u"ファイル「買い物」を開けませんでした。"_qs + kNotRegular);
 }
 
 void TestShoppingList::addDayLine_twice_appendsTwoLines()

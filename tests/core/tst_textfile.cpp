@@ -6,8 +6,10 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLibraryInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTranslator>
 #include <functional>
 #include <sys/wait.h>
 
@@ -27,6 +29,7 @@ private Q_SLOTS:
     void readUpTo_stopsAtTheLastWholeCharacter();
     void fifoInPlace_isRefusedWithoutWaiting_data();
     void fifoInPlace_isRefusedWithoutWaiting();
+    void reason_isInJapaneseWithQtsTranslation();
     void appendLine_isOnTheDiskWhenItReturns();
     void fileSizeLimit_failsTheAppendInsteadOfEndingTheProcess();
 };
@@ -132,8 +135,8 @@ void TestTextFile::fifoInPlace_isRefusedWithoutWaiting_data()
 {
     QTest::addColumn<FileOperation>("operation");
     QTest::addColumn<QString>("message");
-    const QString cannotRead = QStringLiteral("ファイル「getu.rtf」を読み込めませんでした。");
-    const QString cannotOpen = QStringLiteral("ファイル「getu.rtf」を開けませんでした。");
+    const QString cannotRead = QStringLiteral("ファイル「getu.rtf」を読み込めませんでした。") + kNotRegular;
+    const QString cannotOpen = QStringLiteral("ファイル「getu.rtf」を開けませんでした。") + kNotRegular;
     QTest::newRow("read its lines") << FileOperation([](const QString& path) {
         return textfile::readLines(path).status();
     }) << cannotRead;
@@ -164,6 +167,18 @@ void TestTextFile::fifoInPlace_isRefusedWithoutWaiting()
     struct stat info{};
     QCOMPARE(::stat(QFile::encodeName(path).constData(), &info), 0);
     QVERIFY(S_ISFIFO(info.st_mode));
+}
+
+void TestTextFile::reason_isInJapaneseWithQtsTranslation()
+{
+    // The translation the program loads at start.
+    QTranslator translator;
+    QVERIFY(translator.load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)));
+    QVERIFY(QCoreApplication::installTranslator(&translator));
+    QTemporaryDir dir;
+    const Status read = textfile::readLines(dir.filePath(QStringLiteral("分類"))).status();
+    QCoreApplication::removeTranslator(&translator);
+    QCOMPARE(read.message(), u"ファイル「分類」を読み込めませんでした。\nそのようなファイルやディレクトリはありません"_qs);
 }
 
 void TestTextFile::appendLine_isOnTheDiskWhenItReturns()

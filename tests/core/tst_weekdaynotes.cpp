@@ -109,7 +109,7 @@ void TestWeekdayNotes::ensureWeekdayNotesExist_triesAllAndReportsFirstFailure()
     QVERIFY(QDir(dir.path()).mkdir("do.rtf"));
     const Status status = ensureWeekdayNotesExist(dir.path());
     QVERIFY(!status.ok());
-    QCOMPARE(status.message(), u"ファイル「kaa.rtf」を開けませんでした。"_qs);
+    QCOMPARE(status.message(), u"ファイル「kaa.rtf」を開けませんでした。"_qs + kNotRegular);
     for (const char* name : {"getu.rtf", "sui.rtf", "moku.rtf", "kin.rtf", "niti.rtf"})
         QVERIFY2(QFileInfo(dir.filePath(name)).isFile(), qPrintable(name));
 }

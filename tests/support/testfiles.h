@@ -29,6 +29,19 @@
 // File fixtures shared by the tests. A failed write fails the running test; callers that must not go on after it
 // check QTest::currentTestFailed().
 
+// The reason a file message gives for a FIFO, a device or a folder in the file's place, on its own line.
+inline const QString kNotRegular = QStringLiteral("\n通常のファイルではありません");
+
+// A file message without its last line, the system's reason, whose words (Japanese or the C library's English) depend
+// on the translations at hand; a message without a reason line never equals the text it is compared with.
+inline QString withoutReason(const QString& message)
+{
+    const qsizetype cut = message.lastIndexOf(u'\n');
+    if (cut <= 0 || cut + 1 == message.size())
+        return QStringLiteral("<no reason> ") + message;
+    return message.left(cut);
+}
+
 inline void writeFileBytes(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);

@@ -454,7 +454,8 @@ void TestForm1::unreadableCatalogue_opensNoScreen()
 
     QVERIFY(!s.open("1"));
     QCOMPARE(s.boxes.shown, QStringList({QStringLiteral("商品データファイル「tovel.dt」を開けません。"
-                                                        "ファイルの場所と書き込みの許可を確かめてください。")}));
+                                                        "ファイルの場所と書き込みの許可を確かめてください。") +
+                                         kNotRegular}));
     QVERIFY(s.list->isVisible());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     for (QWidget* window : QApplication::topLevelWidgets())
@@ -698,7 +699,7 @@ void TestForm1::unreadableNameList_showsMessageAndEmptyList()
     writeFileBytes(s.path(QString::fromUtf16(kStoreListFileName)), "x\r\n");
     Form1* entry = s.open("1");
     QVERIFY(entry);
-    QCOMPARE(s.boxes.shown, QStringList({QStringLiteral("ファイル「分類」を開けませんでした。")}));
+    QCOMPARE(s.boxes.shown, QStringList({QStringLiteral("ファイル「分類」を開けませんでした。") + kNotRegular}));
     QCOMPARE(combo(entry, "Combo1")->count(), 0);
     QCOMPARE(items(combo(entry, "Combo2")), QStringList({"x"}));
 
@@ -706,7 +707,7 @@ void TestForm1::unreadableNameList_showsMessageAndEmptyList()
     s.boxes.shown.clear();
     type(entry, "Combo1", "日用品");
     click(entry, "Command8");
-    QCOMPARE(s.boxes.shown, QStringList({QStringLiteral("ファイル「分類」を開けませんでした。")}));
+    QCOMPARE(s.boxes.shown, QStringList({QStringLiteral("ファイル「分類」を開けませんでした。") + kNotRegular}));
     QCOMPARE(combo(entry, "Combo1")->currentText(), QStringLiteral("日用品"));
 }
 
