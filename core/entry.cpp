@@ -41,10 +41,8 @@ Result<qint16> fitInt16(double value, const QString& label, const QString& unit)
                                            .arg(label)
                                            .arg(ProductRecord::kInt16FieldMax)
                                            .arg(unit));
-    return Result<qint16>::failure(QStringLiteral("%1が%2%3を下回るため書き込めません。")
-                                       .arg(label)
-                                       .arg(ProductRecord::kInt16FieldMin)
-                                       .arg(unit));
+    return Result<qint16>::failure(
+        QStringLiteral("%1が%2%3を下回るため書き込めません。").arg(label).arg(ProductRecord::kInt16FieldMin).arg(unit));
 }
 
 // "クリア" leaves "0" in both date boxes, and the hidden one cannot be edited: "0" is the zero date, so a cleared

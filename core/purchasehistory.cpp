@@ -41,24 +41,24 @@ Status cannotOpen(const QString& reason)
 
 Status cannotRead(const QString& reason)
 {
-    return Status::failure(fileaccess::withReason(
-        QStringLiteral("購入履歴ファイル「%1」を読み込めません。").arg(shownName()), reason));
+    return Status::failure(
+        fileaccess::withReason(QStringLiteral("購入履歴ファイル「%1」を読み込めません。").arg(shownName()), reason));
 }
 
 Status cannotWrite(const QString& reason)
 {
-    return Status::failure(fileaccess::withReason(QStringLiteral("購入履歴ファイル「%1」に書き込めません。"
-                                                                 "ディスクの空き容量と書き込みの許可を確かめてください。"
-                                                                 "ファイルは書き込む前のままです。")
-                                                      .arg(shownName()),
-                                                  reason));
+    return Status::failure(
+        fileaccess::withReason(QStringLiteral("購入履歴ファイル「%1」に書き込めません。"
+                                              "ディスクの空き容量と書き込みの許可を確かめてください。"
+                                              "ファイルは書き込む前のままです。")
+                                   .arg(shownName()),
+                               reason));
 }
 
 Status cannotTakeBack(const QString& reason)
 {
     return Status::failure(fileaccess::withReason(
-        QStringLiteral("購入履歴ファイル「%1」から、書き込めなかった購入の行を取り消せませんでした。")
-            .arg(shownName()),
+        QStringLiteral("購入履歴ファイル「%1」から、書き込めなかった購入の行を取り消せませんでした。").arg(shownName()),
         reason));
 }
 

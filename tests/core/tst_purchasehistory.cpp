@@ -179,8 +179,8 @@ void TestPurchaseHistory::failedAppend_leavesFolderAsItWas()
         QVERIFY(QFileInfo(path).isDir());
     } else {
         QCOMPARE(withoutReason(mark.message()), QStringLiteral("購入履歴ファイル「購入履歴.csv」に書き込めません。"
-                                                "ディスクの空き容量と書き込みの許可を確かめてください。"
-                                                "ファイルは書き込む前のままです。"));
+                                                               "ディスクの空き容量と書き込みの許可を確かめてください。"
+                                                               "ファイルは書き込む前のままです。"));
     }
     if (fault == u"full, new")
         QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());

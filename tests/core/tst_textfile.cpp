@@ -178,7 +178,8 @@ void TestTextFile::reason_isInJapaneseWithQtsTranslation()
     QTemporaryDir dir;
     const Status read = textfile::readLines(dir.filePath(QStringLiteral("分類"))).status();
     QCoreApplication::removeTranslator(&translator);
-    QCOMPARE(read.message(), u"ファイル「分類」を読み込めませんでした。\nそのようなファイルやディレクトリはありません"_qs);
+    QCOMPARE(read.message(),
+             u"ファイル「分類」を読み込めませんでした。\nそのようなファイルやディレクトリはありません"_qs);
 }
 
 void TestTextFile::appendLine_isOnTheDiskWhenItReturns()

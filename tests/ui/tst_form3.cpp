@@ -430,7 +430,8 @@ void TestForm3::failingSave_ok_returnsWithoutSavingTheRest()
     clickOk(*editor);
     QCOMPARE(m_boxes.shown,
              QStringList{
-                 u"ファイル「moku.rtf」を開けませんでした。\n通常のファイルではありません\n\n木曜日のお買得情報（moku.rtf）を保存できませんでした。"
+                 u"ファイル「moku.rtf」を開けませんでした。\n通常のファイルではありません\n\n"
+                 u"木曜日のお買得情報（moku.rtf）を保存できませんでした。"
                  u"残りを保存せずに一覧に戻りますか？\n"
                  u"（キャンセルを押すと入力画面に戻ります。入力した内容はそのまま残ります。）"_qs});
     QCOMPARE(back.count(), 1);
@@ -475,9 +476,10 @@ void TestForm3::unreadableNote_saysSoAndIsNotOverwritten()
     QVERIFY(QFile::remove(notePath(kSunday)));
     const auto editor = open();
     // Saturday cannot be read; Sunday is just missing and counts as no note.
-    QCOMPARE(m_boxes.shown, QStringList{u"次のお買得情報を読み込めませんでした。空欄で表示します。\n\n"
-                                        u"土曜日：ファイル「do.rtf」を読み込めませんでした。\n通常のファイルではありません\n\n"
-                                        u"空欄のままOKを押しても、このファイルは書き換えません。"_qs});
+    QCOMPARE(m_boxes.shown,
+             QStringList{u"次のお買得情報を読み込めませんでした。空欄で表示します。\n\n"
+                         u"土曜日：ファイル「do.rtf」を読み込めませんでした。\n通常のファイルではありません\n\n"
+                         u"空欄のままOKを押しても、このファイルは書き換えません。"_qs});
     QCOMPARE(editor->noteBox(6)->toPlainText(), QString());
     QCOMPARE(editor->noteBox(kSunday)->toPlainText(), QString());
     QSignalSpy back(editor.get(), &Form3::returnRequested);
