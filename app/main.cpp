@@ -67,14 +67,11 @@ int main(int argc, char** argv)
 
     Form2 list(catalogue, boxes, clock, printer, workDir);
     Navigator navigator(list, catalogue, boxes, clock, workDir);
-    BrowserHost browsers(boxes);
-    QObject::connect(&list, &Form2::homePageRequested, &list, [&browsers] { browsers.openHomePage(); });
     list.show();
     // Without a window manager the first window is not made active by itself.
     list.activateWindow();
     const int exitCode = app.exec();
     // "終了" ends the run at once, the browser windows with it.
-    browsers.closeAll();
-    navigator.closeChartWindows();
+    navigator.closeWindows();
     return exitCode;
 }

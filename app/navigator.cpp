@@ -18,17 +18,24 @@
 Navigator::Navigator(Form2& list, Catalogue& catalogue, MessageBoxes& boxes, const Clock& clock, QString workDir,
                      QObject* parent)
     : QObject(parent), m_list(list), m_catalogue(catalogue), m_boxes(boxes), m_clock(clock),
-      m_workDir(std::move(workDir)), m_charts(boxes)
+      m_workDir(std::move(workDir)), m_browsers(boxes), m_charts(boxes)
 {
     connect(&m_list, &Form2::entryScreenRequested, this, &Navigator::openEntryScreen);
     connect(&m_list, &Form2::spendingChartRequested, this, &Navigator::openSpendingChart);
     connect(&m_list, &Form2::notesEditorRequested, this, &Navigator::openNotesEditor);
+    connect(&m_list, &Form2::homePageRequested, this, [this] { m_browsers.openHomePage(); });
 }
 
 Navigator::~Navigator()
 {
     delete m_entry.data();
     delete m_notes.data();
+    closeWindows();
+}
+
+void Navigator::closeWindows()
+{
+    m_browsers.closeAll();
     m_charts.closeAll();
 }
 
@@ -134,11 +141,6 @@ QWidget* Navigator::openSpendingChart()
         return nullptr;
     }
     return showChart(m_charts.createSpendingChart(spendingChartOf(*history, m_clock.now().date())));
-}
-
-void Navigator::closeChartWindows()
-{
-    m_charts.closeAll();
 }
 
 // Beside the screen the user works on: to its right where the screen has room, else to its left, else against the

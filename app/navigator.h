@@ -2,6 +2,7 @@
 
 #pragma once
 
+#include "browserhost.h"
 #include "chartshost.h"
 
 #include <QObject>
@@ -16,9 +17,9 @@ class Form3;
 class MessageBoxes;
 class QWidget;
 
-// Moves the user between the screens. The screens only ask (by their signals) and never know each other: this
-// creates and discards the entry screen and the notes editor, and hides and shows the list screen, which lives for
-// the whole run.
+// Moves the user between the screens and answers every window a screen asks for. The screens only ask (by their
+// signals) and never know each other: this creates and discards the entry screen and the notes editor, hides and
+// shows the list screen, which lives for the whole run, and opens the browser windows beside it.
 class Navigator : public QObject {
     Q_OBJECT
 public:
@@ -42,9 +43,9 @@ public:
     // the history as it is now; nullptr, after a message, when the history cannot be read or the charts not loaded.
     QWidget* openPriceChart(qint32 recordNo);
     QWidget* openSpendingChart();
-    // "終了" closes them all.
-    void closeChartWindows();
     ChartHost& charts() { return m_charts; }
+    // "終了" ends the run: every window beside the screens, browser or chart, goes with it.
+    void closeWindows();
 
 private:
     void showInsteadOfList(QWidget* screen);
@@ -58,5 +59,6 @@ private:
     QString m_workDir;
     QPointer<Form1> m_entry;
     QPointer<Form3> m_notes;
+    BrowserHost m_browsers;
     ChartHost m_charts;
 };

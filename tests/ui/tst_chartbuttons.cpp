@@ -93,7 +93,7 @@ void TestChartButtons::entryScreenButton_opensPriceChartOfShownRecord()
     // The next write stores the slots the screen's last read left.
     QCOMPARE(catalogue.recordBuffer(), buffer);
 
-    navigator.closeChartWindows();
+    navigator.closeWindows();
     QVERIFY(navigator.charts().windows().isEmpty());
 }
 

@@ -125,6 +125,7 @@ private Q_SLOTS:
 
     void notesEditor_roundTripShowsTodaysNoteAtOnce();
     void onlyOneMainScreenIsShown();
+    void homePage_isAnsweredByTheNavigator();
     void doubleClick_actsAsOneClick_data();
     void doubleClick_actsAsOneClick();
 };
@@ -172,6 +173,17 @@ void TestNavigator::onlyOneMainScreenIsShown()
     // Refused until "OK".
     QVERIFY(!notes->close());
     QVERIFY(notes->isVisible());
+}
+
+// "ホームページ" is answered where the list's other requests are: here, with no browser module beside the program, by
+// saying so.
+void TestNavigator::homePage_isAnsweredByTheNavigator()
+{
+    Program p;
+    p.click(&p.list, "Command9");
+    QCOMPARE(p.boxes.shown.size(), 1);
+    QVERIFY(p.boxes.shown.first().startsWith(u"ブラウザーの部品を読み込めないため、ホームページを開けません。"));
+    QVERIFY(p.list.isVisible());
 }
 
 // Every label that acts on a click, on every screen that has one.

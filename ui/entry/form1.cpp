@@ -13,9 +13,9 @@
 #include "numberbox.h"
 #include "palette.h"
 #include "purchasehistory.h"
+#include "screenwindow.h"
 #include "ui_form1.h"
 
-#include <QCloseEvent>
 #include <QLineEdit>
 #include <QTimer>
 #include <algorithm>
@@ -33,6 +33,39 @@ const QColor& kScreenGrey = kDarkGrey;
 constexpr int kBlinkMs = 1500;
 constexpr double kScreenPointSize = 9.0;
 constexpr double kStepButtonPointSize = 8.25;
+
+const ControlLook kLooks[] = {
+    {"Label1", 0, false, kBlack, kWhite},
+    {"Label2", 0, false, kScreenGrey, kWhite},
+    {"Label3", 0, false, kScreenGrey, kWhite},
+    {"Label4", 0, false, kScreenGrey, kWhite},
+    {"Label5", 0, false, kScreenGrey, kWhite},
+    {"Label6", 0, false, kScreenGrey, kWhite},
+    {"Label7", 0, false, kScreenGrey, kWhite},
+    {"Label8", 0, false, kPink, kInheritedColour},
+    {"Label9", 0, false, kScreenGrey, kWhite},
+    {"Label10", 0, false, kScreenGrey, kWhite},
+    {"Label11", 0, false, kScreenGrey, kWhite},
+    {"Label12", 0, false, kScreenGrey, kWhite},
+    {"Label13", 0, false, kScreenGrey, kWhite},
+    {"Label14", 0, false, kScreenGrey, kWhite},
+    {"Frame1", 0, false, kScreenGrey, kWhite},
+    {"Command1", kStepButtonPointSize, false, kButtonGreen, kInheritedColour},
+    {"Command2", kStepButtonPointSize, false, kButtonGreen, kInheritedColour},
+    {"Command4", 0, false, kButtonGreen, kInheritedColour},
+    {"Command6", 0, false, kButtonGreen, kInheritedColour},
+    {"Command7", 0, false, kButtonGreen, kInheritedColour},
+    {"Command11", 0, false, kButtonGreen, kInheritedColour},
+    {"Command8", 0, false, kDarkGreen, kInheritedColour},
+    {"Command9", 0, false, kDarkGreen, kInheritedColour},
+    {"Command10", 0, false, kDarkGreen, kInheritedColour},
+    {"Command5", 0, false, kPink, kInheritedColour},
+    {"Text4", 0, false, kFigureBox, kInheritedColour},
+    {"Text5", 0, false, kFigureBox, kInheritedColour},
+    {"Text6", 0, false, kFigureBox, kInheritedColour},
+    {"Text9", 0, false, kFigureBox, kInheritedColour},
+    {"Text11", 0, false, kFigureBox, kInheritedColour},
+};
 
 // A long field is filled with spaces; shown from its start, as a freshly set box should be.
 void putText(QLineEdit* box, const QString& text)
@@ -74,29 +107,25 @@ static_assert(sizeof(EntryTexts) == kEntryBoxes.size() * sizeof(QString), "every
 } // namespace
 
 Form1::Form1(Catalogue& catalogue, MessageBoxes& boxes, const Clock& clock, QString workDir, QWidget* parent)
-    : QWidget(parent), m_ui(std::make_unique<Ui::Form1>()), m_catalogue(catalogue), m_boxes(boxes), m_clock(clock),
+    : ScreenWindow(parent), m_ui(std::make_unique<Ui::Form1>()), m_catalogue(catalogue), m_boxes(boxes), m_clock(clock),
       m_workDir(std::move(workDir))
 {
     m_ui->setupUi(this);
-    removeCloseBox(this, TitleBar::Minimise);
-    setFixedSize(size());
+    setUpWindow(TitleBar::Minimise, kScreenGrey);
+    setUpLook();
+    setUpAccessibility();
+    setUpBoxes();
+    connectControls();
+    startHelpBlink();
+    setButtonState(ButtonState::Unwritten);
+    fillNameList(true);
+    fillNameList(false);
+}
 
+void Form1::setUpLook()
+{
     setFont(screenFont(kScreenPointSize));
-    m_ui->Command1->setFont(screenFont(kStepButtonPointSize));
-    m_ui->Command2->setFont(screenFont(kStepButtonPointSize));
-
-    setBackgroundColour(this, kScreenGrey);
-    for (QLabel* label : {m_ui->Label2, m_ui->Label3, m_ui->Label4, m_ui->Label5, m_ui->Label6, m_ui->Label7,
-                          m_ui->Label9, m_ui->Label10, m_ui->Label11, m_ui->Label12, m_ui->Label13, m_ui->Label14}) {
-        setBackgroundColour(label, kScreenGrey);
-        setTextColour(label, kWhite);
-    }
-    setBackgroundColour(m_ui->Label1, kBlack);
-    setTextColour(m_ui->Label1, kWhite);
-    setBackgroundColour(m_ui->Label8, kPink);
-    setBackgroundColour(m_ui->Frame1, kScreenGrey);
-    setTextColour(m_ui->Frame1, kWhite);
-
+    applyLooks(kLooks);
     // Labels take the size of their caption. Label8 is a bordered box with its caption centred, so it keeps its
     // box and only grows when the caption needs more room.
     for (QLabel* label : findChildren<QLabel*>()) {
@@ -105,17 +134,10 @@ Form1::Form1(Catalogue& catalogue, MessageBoxes& boxes, const Clock& clock, QStr
         else
             label->adjustSize();
     }
+}
 
-    for (QPushButton* button :
-         {m_ui->Command1, m_ui->Command2, m_ui->Command4, m_ui->Command6, m_ui->Command7, m_ui->Command11})
-        setBackgroundColour(button, kButtonGreen);
-    for (QPushButton* button : {m_ui->Command8, m_ui->Command9, m_ui->Command10})
-        setBackgroundColour(button, kDarkGreen);
-    setBackgroundColour(m_ui->Command5, kPink);
-
-    for (QLineEdit* box : {m_ui->Text9, m_ui->Text11, m_ui->Text6, m_ui->Text5, m_ui->Text4})
-        setBackgroundColour(box, kFigureBox);
-
+void Form1::setUpAccessibility()
+{
     // Each box is named after the label beside it, for the keyboard (none has a mnemonic) and for screen readers.
     const std::pair<QLabel*, QWidget*> buddies[] = {
         {m_ui->Label1, m_ui->Text1},   {m_ui->Label10, m_ui->Text8},  {m_ui->Label2, m_ui->Combo1},
@@ -140,7 +162,10 @@ Form1::Form1(Catalogue& catalogue, MessageBoxes& boxes, const Clock& clock, QStr
     m_ui->Command10->setAccessibleName(QStringLiteral("今日の日付を入れる"));
     m_ui->Command8->setAccessibleName(QStringLiteral("分類を記録"));
     m_ui->Command9->setAccessibleName(QStringLiteral("店名を記録"));
+}
 
+void Form1::setUpBoxes()
+{
     // With a Japanese input method on, full-width digits would read as 0; the hint does not restrict the text, and an
     // input method left on types full width all the same, which the number boxes fold as it comes.
     const Qt::InputMethodHints numberHints = Qt::ImhPreferLatin | Qt::ImhPreferNumbers;
@@ -157,7 +182,10 @@ Form1::Form1(Catalogue& catalogue, MessageBoxes& boxes, const Clock& clock, QStr
         box->setCompleter(nullptr);
     m_ui->Combo3->setEditText(QString());
     m_ui->Text7->hide();
+}
 
+void Form1::connectControls()
+{
     connect(m_ui->Command1, &QPushButton::clicked, this, &Form1::stepBack);           // ＜
     connect(m_ui->Command2, &QPushButton::clicked, this, &Form1::stepForward);        // ＞
     connect(m_ui->Command10, &QPushButton::clicked, this, &Form1::putToday);          // 日
@@ -173,17 +201,15 @@ Form1::Form1(Catalogue& catalogue, MessageBoxes& boxes, const Clock& clock, QStr
         m_boxes.inform(
             QStringLiteral("入力した内容を保存するときに使います。いったん手書きで入力後 {記} ボタンを押します。"));
     });
+}
 
-    m_timer1 = new QTimer(this);
-    m_timer1->setObjectName(QStringLiteral("Timer1"));
-    m_timer1->setInterval(kBlinkMs);
-    connect(m_timer1, &QTimer::timeout, this, &Form1::blinkHelp);
-    m_timer1->start();
-
-    setButtonState(ButtonState::Unwritten);
-
-    fillNameList(true);
-    fillNameList(false);
+void Form1::startHelpBlink()
+{
+    m_blinkTimer = new QTimer(this);
+    m_blinkTimer->setObjectName(QStringLiteral("Timer1"));
+    m_blinkTimer->setInterval(kBlinkMs);
+    connect(m_blinkTimer, &QTimer::timeout, this, &Form1::blinkHelp);
+    m_blinkTimer->start();
 }
 
 Form1::~Form1() = default;
@@ -238,22 +264,14 @@ bool Form1::step(const QString& newRecordText)
 
 void Form1::returnToList()
 {
-    m_returning = true;
+    // "一覧" is the only way back to the list.
+    allowClose();
     Q_EMIT returnRequested();
 }
 
 void Form1::blinkHelp()
 {
     setBackgroundColour(m_ui->Label8, backgroundColour(m_ui->Label8) == kPink ? kLightYellow : kPink);
-}
-
-void Form1::closeEvent(QCloseEvent* event)
-{
-    // "一覧" is the only way back to the list; Alt+F4 must not bypass it.
-    if (m_returning)
-        event->accept();
-    else
-        event->ignore();
 }
 
 EntryTexts Form1::texts() const

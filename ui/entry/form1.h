@@ -2,9 +2,9 @@
 
 #pragma once
 
-#include <QString>
-#include <QWidget>
+#include "screenwindow.h"
 
+#include <QString>
 #include <memory>
 
 class Catalogue;
@@ -20,7 +20,7 @@ class Form1;
 }
 
 // The entry screen: one record in editable boxes. Created afresh at every opening and destroyed by "一覧".
-class Form1 : public QWidget {
+class Form1 : public ScreenWindow {
     Q_OBJECT
 public:
     enum class ButtonState { Unwritten, Consumed, Written };
@@ -44,10 +44,12 @@ Q_SIGNALS:
     // "価格の推移": the price chart of the record last shown or written.
     void priceChartRequested(qint32 recordNo);
 
-protected:
-    void closeEvent(QCloseEvent* event) override;
-
 private:
+    void setUpLook();
+    void setUpAccessibility();
+    void setUpBoxes();
+    void connectControls();
+    void startHelpBlink();
     EntryTexts texts() const;
     void setTexts(const EntryTexts& texts);
     void setButtonState(ButtonState state);
@@ -65,8 +67,8 @@ private:
     MessageBoxes& m_boxes;
     const Clock& m_clock;
     QString m_workDir;
-    QTimer* m_timer1 = nullptr;
+    // Timer1: the "記" help box blinks.
+    QTimer* m_blinkTimer = nullptr;
     ButtonState m_state = ButtonState::Unwritten;
-    bool m_returning = false;
     qint32 m_shownRecordNo = 1; // what the boxes show, whatever the record box now says
 };

@@ -7,28 +7,46 @@
 #include "look.h"
 #include "messageboxes.h"
 #include "palette.h"
+#include "screenwindow.h"
 #include "textfile.h"
 #include "ui_form3.h"
 #include "weekdaynotes.h"
 
-#include <QCloseEvent>
 #include <QFileInfo>
 #include <QPlainTextEdit>
 
+namespace {
+
+const ControlLook kLooks[] = {
+    {"Label1", 0, false, palette::kWhite, kInheritedColour},
+    {"Label2", 0, false, palette::kWhite, kInheritedColour},
+    {"Label3", 0, false, palette::kWhite, kInheritedColour},
+    {"Label4", 0, false, palette::kWhite, kInheritedColour},
+    {"Label5", 0, false, palette::kWhite, kInheritedColour},
+    {"Label6", 0, false, palette::kWhite, kInheritedColour},
+    // Sunday stands out.
+    {"Label7", 0, false, palette::kSalmon, kInheritedColour},
+    {"Label8", 0, false, palette::kWhite, kInheritedColour},
+};
+
+} // namespace
+
 Form3::Form3(MessageBoxes& boxes, QString workDir, QWidget* parent)
-    : QWidget(parent), m_ui(std::make_unique<Ui::Form3>()), m_boxes(boxes), m_workDir(std::move(workDir))
+    : ScreenWindow(parent), m_ui(std::make_unique<Ui::Form3>()), m_boxes(boxes), m_workDir(std::move(workDir))
 {
     m_ui->setupUi(this);
-    removeCloseBox(this, TitleBar::Minimise);
-    setFixedSize(size());
+    setUpWindow(TitleBar::Minimise, palette::kDarkGrey);
+    applyLooks(kLooks);
+    setUpAccessibility();
+    connect(m_ui->Command1, &QPushButton::clicked, this, &Form3::saveWeekdayNotes);
 
-    setBackgroundColour(this, palette::kDarkGrey);
-    for (QLabel* label :
-         {m_ui->Label1, m_ui->Label2, m_ui->Label3, m_ui->Label4, m_ui->Label5, m_ui->Label6, m_ui->Label8})
-        setBackgroundColour(label, palette::kWhite);
-    // Sunday stands out.
-    setBackgroundColour(m_ui->Label7, palette::kSalmon);
+    loadWeekdayNotes();
+    m_ui->RichTextBox1->setFocus();
+    centreOnScreen(this);
+}
 
+void Form3::setUpAccessibility()
+{
     // Each box is labelled by its weekday, for screen readers.
     const std::array<QLabel*, 7> labels{m_ui->Label1, m_ui->Label2, m_ui->Label3, m_ui->Label4,
                                         m_ui->Label5, m_ui->Label6, m_ui->Label7};
@@ -38,12 +56,6 @@ Form3::Form3(MessageBoxes& boxes, QString workDir, QWidget* parent)
     // A dialog over the list screen, whose instruction a screen reader speaks when it opens.
     setAccessibleRole(this, QAccessible::Dialog);
     setAccessibleDescription(m_ui->Label8->text());
-
-    connect(m_ui->Command1, &QPushButton::clicked, this, &Form3::saveWeekdayNotes);
-
-    loadWeekdayNotes();
-    m_ui->RichTextBox1->setFocus();
-    centreOnScreen(this);
 }
 
 Form3::~Form3() = default;
@@ -146,14 +158,6 @@ bool Form3::confirmLostCharacters()
 
 void Form3::requestReturn()
 {
-    m_returning = true;
+    allowClose();
     Q_EMIT returnRequested();
-}
-
-void Form3::closeEvent(QCloseEvent* event)
-{
-    if (m_returning)
-        event->accept();
-    else
-        event->ignore();
 }

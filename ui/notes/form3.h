@@ -2,8 +2,9 @@
 
 #pragma once
 
+#include "screenwindow.h"
+
 #include <QString>
-#include <QWidget>
 #include <array>
 #include <memory>
 
@@ -16,7 +17,7 @@ class Form3;
 
 // The notes editor: the seven weekday notes side by side, left only through "OK", which saves them all. Created
 // afresh at every opening; whoever opened it answers returnRequested by discarding it and showing the list screen.
-class Form3 : public QWidget {
+class Form3 : public ScreenWindow {
     Q_OBJECT
 public:
     Form3(MessageBoxes& boxes, QString workDir, QWidget* parent = nullptr);
@@ -35,14 +36,11 @@ public:
     QPlainTextEdit* noteBox(int weekday) const;
 
 Q_SIGNALS:
-    // The editor is done. From then on it also accepts being closed.
+    // The editor is done. From then on it also accepts being closed; until then, "OK" is the only way out.
     void returnRequested();
 
-protected:
-    // Refused until returnRequested: the window has no close box, and Alt+F4 must not bypass "OK".
-    void closeEvent(QCloseEvent* event) override;
-
 private:
+    void setUpAccessibility();
     bool isChanged(int weekday) const;
     bool confirmLostCharacters();
     void requestReturn();
@@ -52,5 +50,4 @@ private:
     QString m_workDir;
     // Each box's text as loaded, or as last saved.
     std::array<QString, 7> m_loaded;
-    bool m_returning = false;
 };

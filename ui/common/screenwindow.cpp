@@ -1,0 +1,44 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "screenwindow.h"
+
+#include <QCloseEvent>
+
+ScreenWindow::ScreenWindow(QWidget* parent) : QWidget(parent)
+{
+}
+
+void ScreenWindow::setUpWindow(TitleBar bar, const QColor& background)
+{
+    removeCloseBox(this, bar);
+    setFixedSize(size());
+    setBackgroundColour(this, background);
+}
+
+void ScreenWindow::applyLooks(std::span<const ControlLook> looks)
+{
+    for (const ControlLook& look : looks) {
+        QWidget* control = findChild<QWidget*>(QString::fromLatin1(look.name));
+        Q_ASSERT_X(control, "applyLooks", look.name);
+        if (control)
+            applyLook(control, look.pointSize, look.bold, look.background, look.text);
+    }
+}
+
+void ScreenWindow::closeEvent(QCloseEvent* event)
+{
+    if (m_closeAllowed)
+        event->accept();
+    else
+        event->ignore();
+}
+
+void applyLook(QWidget* widget, double pointSize, bool bold, const QColor& background, const QColor& text)
+{
+    if (pointSize > 0)
+        widget->setFont(screenFont(pointSize, bold));
+    if (background.isValid())
+        setBackgroundColour(widget, background);
+    if (text.isValid())
+        setTextColour(widget, text);
+}
