@@ -57,7 +57,14 @@ frmBrowser::frmBrowser(std::unique_ptr<WebEngine> engine, QWidget* parent)
 {
     setObjectName(QStringLiteral("frmBrowser"));
     setGeometry(kClientArea);
+    createToolBar();
+    createAddressBox();
+    createView();
+    createBusyTimer();
+}
 
+void frmBrowser::createToolBar()
+{
     m_toolBar = new QToolBar(this);
     m_toolBar->setObjectName(QStringLiteral("tbToolBar"));
     m_toolBar->setGeometry(kToolBar);
@@ -91,7 +98,10 @@ frmBrowser::frmBrowser(std::unique_ptr<WebEngine> engine, QWidget* parent)
     }
     connect(m_toolBar, &QToolBar::actionTriggered, this,
             [this](QAction* action) { toolbarClick(action->data().toString()); });
+}
 
+void frmBrowser::createAddressBox()
+{
     m_picAddress = new QWidget(this);
     m_picAddress->setObjectName(QStringLiteral("picAddress"));
     m_picAddress->setGeometry(kPicAddress);
@@ -116,19 +126,24 @@ frmBrowser::frmBrowser(std::unique_ptr<WebEngine> engine, QWidget* parent)
     // Its text field, which has the focus, is named by the caption too.
     m_cboAddress->lineEdit()->setAccessibleName(m_lblAddress->text().remove(QLatin1Char('&')));
     connect(m_cboAddress, &QComboBox::activated, this, &frmBrowser::addressSelected);
+}
 
+void frmBrowser::createView()
+{
     m_browser = m_engine->widget();
     m_browser->setParent(this);
     m_browser->setObjectName(QStringLiteral("brwWebBrowser"));
     m_browser->setGeometry(kBrowserDesigned);
+    connect(m_engine.get(), &WebEngine::downloadFinished, this, &frmBrowser::showLocationName);
+    connect(m_engine.get(), &WebEngine::navigationCompleted, this, &frmBrowser::navigationCompleted);
+}
 
+void frmBrowser::createBusyTimer()
+{
     m_timTimer = new QTimer(this);
     m_timTimer->setObjectName(QStringLiteral("timTimer"));
     m_timTimer->setInterval(kBusyPollInterval);
     connect(m_timTimer, &QTimer::timeout, this, &frmBrowser::tickBusyPoll);
-
-    connect(m_engine.get(), &WebEngine::downloadFinished, this, &frmBrowser::showLocationName);
-    connect(m_engine.get(), &WebEngine::navigationCompleted, this, &frmBrowser::navigationCompleted);
 }
 
 // The engine goes first, so the view it drove, deleted with the window's children, reports to nobody.

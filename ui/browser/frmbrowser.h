@@ -31,6 +31,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void createToolBar();
+    void createAddressBox();
+    void createView();
+    void createBusyTimer();
     void loadBrowserWindow();
     void layOutControls();
     void tickBusyPoll();

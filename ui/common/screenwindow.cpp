@@ -4,9 +4,7 @@
 
 #include <QCloseEvent>
 
-ScreenWindow::ScreenWindow(QWidget* parent) : QWidget(parent)
-{
-}
+ScreenWindow::ScreenWindow(QWidget* parent) : QWidget(parent) {}
 
 void ScreenWindow::setUpWindow(TitleBar bar, const QColor& background)
 {
