@@ -13,6 +13,7 @@
 #include "testfiles.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QDir>
 #include <QLabel>
 #include <QListWidget>
@@ -21,9 +22,19 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 #include <memory>
 
 namespace {
+
+// Stands for the desktop's web browser: keeps what it is asked to open.
+class DesktopBrowser : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public Q_SLOTS:
+    void open(const QUrl& url) { opened << url; }
+};
 
 // The program's screens as main() wires them, on a working directory of their own.
 struct Program {
@@ -176,13 +187,16 @@ void TestNavigator::onlyOneMainScreenIsShown()
 }
 
 // "ホームページ" is answered where the list's other requests are: here, with no browser module beside the program, by
-// saying so.
+// the desktop's web browser.
 void TestNavigator::homePage_isAnsweredByTheNavigator()
 {
     Program p;
+    DesktopBrowser desktop;
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &desktop, "open");
     p.click(&p.list, "Command9");
-    QCOMPARE(p.boxes.shown.size(), 1);
-    QVERIFY(p.boxes.shown.first().startsWith(u"ブラウザーの部品を読み込めないため、ホームページを開けません。"));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    QCOMPARE(desktop.opened.size(), 1);
+    QCOMPARE(p.boxes.shown, QStringList());
     QVERIFY(p.list.isVisible());
 }
 
