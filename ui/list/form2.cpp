@@ -16,12 +16,12 @@
 #include "palette.h"
 #include "printer.h"
 #include "productsearch.h"
+#include "screenwindow.h"
 #include "shoppinglist.h"
 #include "ui_form2.h"
 #include "weekdaynotes.h"
 
 #include <QApplication>
-#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFrame>
 #include <QKeyEvent>
@@ -34,15 +34,26 @@ namespace {
 using namespace palette;
 // Added rows and the added day caption.
 const QColor& kAddedMark = kPink;
-const QColor kNone; // keeps the inherited colour
+const QColor& kNone = kInheritedColour;
 
-struct ControlLook {
-    const char* name;
-    double pointSize;
-    bool bold;
-    const QColor& background;
-    const QColor& text;
+// The clock in the title ticks, and the column captions blink, on Timer1; the low-stock marks blink on Timer2.
+constexpr int kTitleTickMs = 1500;
+constexpr int kMarkBlinkMs = 1000;
+
+// The .ui numbers the row controls column by column down the page; the name, average and remaining columns share the
+// Label numbers, ten apart: the page's first row is Text1, Label1, Label11, Label21 and Shape1.
+struct ColumnNames {
+    const char* prefix;
+    int first;
+    QString of(int row) const { return QString::fromLatin1(prefix) + QString::number(first + row); }
 };
+struct RowControlNames {
+    ColumnNames recordNo, name, average, remaining, mark;
+};
+constexpr RowControlNames kRowControlNames{{"Text", 1}, {"Label", 1}, {"Label", 11}, {"Label", 21}, {"Shape", 1}};
+static_assert(kRowControlNames.name.first + kRowsPerPage <= kRowControlNames.average.first &&
+                  kRowControlNames.average.first + kRowsPerPage <= kRowControlNames.remaining.first,
+              "the Label columns do not overlap");
 
 // The row controls have their own table below; Label31, Label33 and Label41 size to their text.
 const ControlLook kLooks[] = {
@@ -72,32 +83,41 @@ const QString kEntryHelp =
     QStringLiteral("データ入力画面では何も入力しなくても書込みボタンをクリックしないと一覧に戻れません。"
                    "またリスト表示の商品名をクリックすればダイレクトでその商品のデータに移動できます");
 
-void applyLook(QWidget* widget, double pointSize, bool bold, const QColor& background, const QColor& text)
-{
-    widget->setFont(screenFont(pointSize, bold));
-    if (background.isValid())
-        setBackgroundColour(widget, background);
-    if (text.isValid())
-        setTextColour(widget, text);
-}
-
 } // namespace
 
 Form2::Form2(Catalogue& catalogue, MessageBoxes& boxes, const Clock& clock, Printer& printer, QString workDir,
              QWidget* parent)
-    : QWidget(parent), m_ui(std::make_unique<Ui::Form2>()), m_catalogue(catalogue), m_boxes(boxes), m_clock(clock),
+    : ScreenWindow(parent), m_ui(std::make_unique<Ui::Form2>()), m_catalogue(catalogue), m_boxes(boxes), m_clock(clock),
       m_printer(printer), m_workDir(std::move(workDir))
 {
     m_ui->setupUi(this);
-    for (int i = 0; i < kRowsPerPage; ++i) {
-        const QString n = QString::number(i + 1);
-        m_rows[i] = {findChild<QLineEdit*>("Text" + n), findChild<ClickableLabel*>("Label" + n),
-                     findChild<QLabel*>("Label" + QString::number(i + 11)),
-                     findChild<ClickableLabel*>("Label" + QString::number(i + 21)),
-                     findChild<FilledCircle*>("Shape" + n)};
-    }
+    findControls();
     setUpLook();
+    connectControls();
+    setUpAccessibility();
+    // No single line can be taken out of the list: it only grows until it is cleared.
+    m_ui->Command8->hide();
+    setUpFind();
+    loadListScreen();
+}
 
+void Form2::findControls()
+{
+    const RowControlNames& names = kRowControlNames;
+    for (int i = 0; i < kRowsPerPage; ++i) {
+        m_rows[i] = {findChild<QLineEdit*>(names.recordNo.of(i)), findChild<ClickableLabel*>(names.name.of(i)),
+                     findChild<QLabel*>(names.average.of(i)), findChild<ClickableLabel*>(names.remaining.of(i)),
+                     findChild<FilledCircle*>(names.mark.of(i))};
+    }
+    m_budgetCaption = m_ui->Label37;
+    m_dayCaption = m_ui->Label34;
+    m_noteWeekday = m_ui->Label36;
+    m_todaysNotes = m_ui->List2;
+    m_shoppingList = m_ui->List1;
+}
+
+void Form2::connectControls()
+{
     for (int i = 0; i < kRowsPerPage; ++i) {
         connect(m_rows[i].name, &ClickableLabel::clicked, this, [this, i] {
             m_returnFocus = focusWidget();
@@ -115,7 +135,7 @@ Form2::Form2(Catalogue& catalogue, MessageBoxes& boxes, const Clock& clock, Prin
     });
     connect(m_ui->Label32, &ClickableLabel::clicked, this, [this] { m_boxes.inform(kLabel32Help); });
     connect(m_ui->Label33, &ClickableLabel::clicked, this, [this] { m_boxes.inform(kLabel33Help); });
-    connect(m_ui->Label34, &ClickableLabel::clicked, this, &Form2::addDayLine);      // 今日は…です
+    connect(m_dayCaption, &ClickableLabel::clicked, this, &Form2::addDayLine);       // 今日は…です
     connect(m_ui->Command4, &QPushButton::clicked, this, &Form2::clearShoppingList); // 買い物リストクリア
     connect(m_ui->Command3, &QPushButton::clicked, this, &Form2::printShoppingList); // 買い物リスト印刷
     connect(m_ui->Command5, &QPushButton::clicked, this, &Form2::eraseStores);       // 店名データ
@@ -127,13 +147,6 @@ Form2::Form2(Catalogue& catalogue, MessageBoxes& boxes, const Clock& clock, Prin
     });
     connect(m_ui->Command9, &QPushButton::clicked, this, &Form2::homePageRequested);       // ホームページ
     connect(m_ui->Command13, &QPushButton::clicked, this, &Form2::spendingChartRequested); // 家計グラフ
-    setUpAccessibility();
-
-    // No single line can be taken out of the list: it only grows until it is cleared.
-    m_ui->Command8->hide();
-
-    setUpFind();
-    loadListScreen();
 }
 
 Form2::~Form2()
@@ -157,19 +170,19 @@ void Form2::setUpAccessibility()
     m_ui->Command2->setAccessibleName(QStringLiteral("次のページ"));
     m_ui->Label32->setAccessibleDescription(QStringLiteral("列見出し。押すと商品名の使い方を表示します"));
     m_ui->Label33->setAccessibleDescription(QStringLiteral("列見出し。押すと残り数の使い方を表示します"));
-    m_ui->Label34->setAccessibleDescription(QStringLiteral("押すと今日の日付を買い物リストに追加します"));
-    m_ui->List1->setAccessibleName(m_ui->Label41->text());
-    m_ui->Label37->setAccessibleDescription(QStringLiteral("本日のお買い物予算（円）"));
+    m_dayCaption->setAccessibleDescription(QStringLiteral("押すと今日の日付を買い物リストに追加します"));
+    m_shoppingList->setAccessibleName(m_ui->Label41->text());
+    m_budgetCaption->setAccessibleDescription(QStringLiteral("本日のお買い物予算（円）"));
     describeBudget();
-    readCurrentLineOnFocus(m_ui->List1);
-    readCurrentLineOnFocus(m_ui->List2);
+    readCurrentLineOnFocus(m_shoppingList);
+    readCurrentLineOnFocus(m_todaysNotes);
 
     // Row by row, name then remaining count; then the row under the page (find box, "<<", ">>"); then the rest as it
     // reads, the left column before the right.
     QList<QWidget*> order;
     for (const RowControls& row : m_rows)
         order << row.name << row.remaining;
-    order << m_ui->findBox << m_ui->Command1 << m_ui->Command2 << m_ui->List2 << m_ui->Label34 << m_ui->List1
+    order << m_ui->findBox << m_ui->Command1 << m_ui->Command2 << m_todaysNotes << m_dayCaption << m_shoppingList
           << m_ui->Command4 << m_ui->Command3 << m_ui->Label32 << m_ui->Label33 << m_ui->Command5 << m_ui->Command7
           << m_ui->Command11 << m_ui->Command12 << m_ui->Command10 << m_ui->Command9 << m_ui->Command6;
     for (qsizetype i = 1; i < order.size(); ++i)
@@ -200,15 +213,13 @@ void Form2::describeRows()
 
 void Form2::describeBudget()
 {
-    m_ui->List1->setAccessibleDescription(tr("予算%1円").arg(m_ui->Label37->text()));
+    m_shoppingList->setAccessibleDescription(tr("予算%1円").arg(m_budgetCaption->text()));
 }
 
 void Form2::setUpLook()
 {
-    setFixedSize(685, 498);
-    removeCloseBox(this);
+    setUpWindow(TitleBar::MoveOnly, kDarkGrey);
     setFont(screenFont(11.25, true));
-    setBackgroundColour(this, kDarkGrey);
 
     // Names come from the catalogue file, which may be anyone's: no label of this screen reads markup.
     for (QLabel* label : findChildren<QLabel*>())
@@ -237,17 +248,19 @@ void Form2::loadListScreen()
 {
     const QDateTime now = m_clock.now();
     setWindowTitle(titleText(QString::fromUtf16(kLoadTitlePrefix), now));
-    m_ui->Label34->setText(dayCaption(now.date()));
+    m_dayCaption->setText(dayCaption(now.date()));
     prepareWeekdayNotes();
 
-    m_timer1 = new QTimer(this);
-    m_timer1->setInterval(1500);
-    connect(m_timer1, &QTimer::timeout, this, &Form2::tickTitle);
-    m_timer2 = new QTimer(this);
-    m_timer2->setInterval(1000);
-    connect(m_timer2, &QTimer::timeout, this, &Form2::blinkMarks);
-    m_timer1->start();
-    m_timer2->start();
+    m_titleTimer = new QTimer(this);
+    m_titleTimer->setObjectName(QStringLiteral("Timer1"));
+    m_titleTimer->setInterval(kTitleTickMs);
+    connect(m_titleTimer, &QTimer::timeout, this, &Form2::tickTitle);
+    m_blinkTimer = new QTimer(this);
+    m_blinkTimer->setObjectName(QStringLiteral("Timer2"));
+    m_blinkTimer->setInterval(kMarkBlinkMs);
+    connect(m_blinkTimer, &QTimer::timeout, this, &Form2::blinkMarks);
+    m_titleTimer->start();
+    m_blinkTimer->start();
 
     // The notes are made sure of last, after the timers.
     if (const Status ensured = ensureWeekdayNotesExist(m_workDir); !ensured)
@@ -259,15 +272,15 @@ void Form2::prepareWeekdayNotes()
 {
     const QString name = weekdayName(m_clock.now().date());
     m_ui->Label35->setText(todaysNotesHeading(name));
-    m_ui->Label36->setText(name);
-    m_ui->List2->setAccessibleName(m_ui->Label35->text());
+    m_noteWeekday->setText(name);
+    m_todaysNotes->setAccessibleName(m_ui->Label35->text());
 }
 
 void Form2::showTodaysNotes()
 {
     const Result<textfile::ShownLines> read = todaysNoteLines();
     if (!read) {
-        m_ui->List2->clear();
+        m_todaysNotes->clear();
         reportOnce(m_lastNotesReported, read.message());
         return;
     }
@@ -275,23 +288,23 @@ void Form2::showTodaysNotes()
     // Told by the activation, not while the first page is filled before the window shows.
     if (!read->whole && !m_toldNoteTooLarge && !m_quiet) {
         m_toldNoteTooLarge = true;
-        const int weekday = weekdayOfName(m_ui->Label36->text()).value_or(kMonday);
+        const int weekday = weekdayOfName(m_noteWeekday->text()).value_or(kMonday);
         m_boxes.inform(textfile::tooLargeToShowWhole(LineFile::weekdayNote(m_workDir, weekday).filePath()));
     }
     // An unchanged note is left standing rather than drawn again.
     QStringList shown;
-    for (int i = 0; i < m_ui->List2->count(); ++i)
-        shown << m_ui->List2->item(i)->text();
+    for (int i = 0; i < m_todaysNotes->count(); ++i)
+        shown << m_todaysNotes->item(i)->text();
     if (read->lines == shown)
         return;
-    m_ui->List2->clear();
-    m_ui->List2->addItems(read->lines);
+    m_todaysNotes->clear();
+    m_todaysNotes->addItems(read->lines);
 }
 
 // Empty when there is no note for today.
 Result<textfile::ShownLines> Form2::todaysNoteLines() const
 {
-    const std::optional<int> weekday = weekdayOfName(m_ui->Label36->text());
+    const std::optional<int> weekday = weekdayOfName(m_noteWeekday->text());
     if (!weekday)
         return textfile::ShownLines();
     const LineFile note = LineFile::weekdayNote(m_workDir, *weekday);
@@ -444,13 +457,14 @@ void Form2::addProductRow(int row)
 {
     const RowControls& controls = m_rows[row];
     textfile::Appended appended;
-    const Result<QString> budget = ShoppingList(m_workDir).addProduct(
-        m_ui->Label37->text(), controls.remaining->text(), controls.average->text(), controls.name->text(), &appended);
+    const Result<QString> budget =
+        ShoppingList(m_workDir).addProduct(m_budgetCaption->text(), controls.remaining->text(),
+                                           controls.average->text(), controls.name->text(), &appended);
     if (!budget) {
         m_boxes.inform(budget.message());
         return;
     }
-    m_ui->Label37->setText(*budget);
+    m_budgetCaption->setText(*budget);
     describeBudget();
     showAppended(appended);
     setBackgroundColour(controls.remaining, kAddedMark);
@@ -461,13 +475,13 @@ void Form2::addProductRow(int row)
 void Form2::addDayLine()
 {
     textfile::Appended appended;
-    if (const Status added = ShoppingList(m_workDir).addDayLine(m_ui->Label34->text(), &appended); !added) {
+    if (const Status added = ShoppingList(m_workDir).addDayLine(m_dayCaption->text(), &appended); !added) {
         m_boxes.inform(added.message());
         return;
     }
     showAppended(appended);
-    setBackgroundColour(m_ui->Label34, kAddedMark);
-    announce(tr("「%1」を追加しました。予算%2円").arg(m_ui->Label34->text(), m_ui->Label37->text()));
+    setBackgroundColour(m_dayCaption, kAddedMark);
+    announce(tr("「%1」を追加しました。予算%2円").arg(m_dayCaption->text(), m_budgetCaption->text()));
 }
 
 // List1 holds the file's lines after every addition. Reading the whole file back is done once, at the run's first
@@ -476,13 +490,13 @@ void Form2::addDayLine()
 void Form2::showAppended(const textfile::Appended& appended)
 {
     if (appended.start == m_shownListSize) {
-        m_ui->List1->addItems(appended.lines);
+        m_shoppingList->addItems(appended.lines);
     } else if (const std::optional<bool> whole = reloadShoppingList(); !whole) {
         m_shownListSize = -1;
         return;
     } else if (!*whole) {
         // The reading stopped short of the lines just added; they are shown all the same.
-        m_ui->List1->addItems(appended.lines);
+        m_shoppingList->addItems(appended.lines);
     }
     m_shownListSize = appended.end;
 }
@@ -496,8 +510,8 @@ std::optional<bool> Form2::reloadShoppingList()
         m_boxes.inform(read.message());
         return std::nullopt;
     }
-    m_ui->List1->clear();
-    m_ui->List1->addItems(read->lines);
+    m_shoppingList->clear();
+    m_shoppingList->addItems(read->lines);
     if (!read->whole && !m_toldListTooLarge) {
         m_toldListTooLarge = true;
         m_boxes.inform(textfile::tooLargeToShowWhole(list.file().filePath()));
@@ -513,10 +527,10 @@ void Form2::clearShoppingList()
         m_boxes.inform(cleared.message());
         return;
     }
-    m_ui->List1->clear();
+    m_shoppingList->clear();
     m_shownListSize = -1;
     m_toldListTooLarge = false;
-    m_ui->Label37->setText(ShoppingList::emptyBudget());
+    m_budgetCaption->setText(ShoppingList::emptyBudget());
     describeBudget();
     clearAddedMarks();
     m_boxes.inform(*cleared);
@@ -526,7 +540,7 @@ void Form2::printShoppingList()
 {
     // Also refuses, with "データがありません", when there is no list: no file is then created.
     textfile::Appended appended;
-    if (const Status added = ShoppingList(m_workDir).appendBudgetBlock(m_ui->Label37->text(), &appended); !added) {
+    if (const Status added = ShoppingList(m_workDir).appendBudgetBlock(m_budgetCaption->text(), &appended); !added) {
         m_boxes.inform(added.message());
         return;
     }
@@ -538,8 +552,8 @@ void Form2::printShoppingList()
     if (!m_printer.confirmPrinter())
         return;
     QStringList lines;
-    for (int i = 0; i < m_ui->List1->count(); ++i)
-        lines << m_ui->List1->item(i)->text();
+    for (int i = 0; i < m_shoppingList->count(); ++i)
+        lines << m_shoppingList->item(i)->text();
     if (const Status printed = m_printer.print(lines); !printed)
         m_boxes.inform(printed.message());
 }
@@ -577,7 +591,7 @@ void Form2::exitProgram()
 {
     // A missing file or one that cannot be deleted must not keep the user from leaving.
     (void)LineFile::shoppingList(m_workDir).removeFile();
-    m_exiting = true;
+    allowClose();
     QApplication::exit(0);
 }
 
@@ -751,13 +765,4 @@ bool Form2::event(QEvent* event)
         }
     }
     return handled;
-}
-
-void Form2::closeEvent(QCloseEvent* event)
-{
-    // "終了" is the only way out.
-    if (m_exiting)
-        event->accept();
-    else
-        event->ignore();
 }

@@ -2,13 +2,14 @@
 
 #pragma once
 
+#include "pagemodel.h"
 #include "result.h"
+#include "screenwindow.h"
 #include "textfile.h"
 
 #include <QPointer>
 #include <QString>
 #include <QStringList>
-#include <QWidget>
 #include <array>
 #include <memory>
 #include <optional>
@@ -24,6 +25,7 @@ class ProductSearch;
 class QFrame;
 class QLabel;
 class QLineEdit;
+class QListWidget;
 class QTimer;
 struct PageRow;
 
@@ -33,7 +35,7 @@ class Form2;
 
 // The list screen: the program's main window. It stays loaded for the whole run and is hidden, never closed, while
 // another screen is shown; its only way out is "終了".
-class Form2 : public QWidget {
+class Form2 : public ScreenWindow {
     Q_OBJECT
 public:
     Form2(Catalogue& catalogue, MessageBoxes& boxes, const Clock& clock, Printer& printer, QString workDir,
@@ -79,9 +81,10 @@ Q_SIGNALS:
 protected:
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
 
 private:
+    void findControls();
+    void connectControls();
     void loadListScreen();
     bool loadPageRows(bool withAverages);
     void turnPage(const QString& firstText);
@@ -130,8 +133,16 @@ private:
     const Clock& m_clock;
     Printer& m_printer;
     QString m_workDir;
-    QTimer* m_timer1 = nullptr;
-    QTimer* m_timer2 = nullptr;
+    // The controls by role; the .ui keeps the names the screen was designed with.
+    QLabel* m_budgetCaption = nullptr;      // Label37: the day's budget, in yen
+    ClickableLabel* m_dayCaption = nullptr; // Label34: "今日は…です"
+    // Label36 is never seen (it lies beyond the window's right edge): it keeps the weekday name, taken at start, that
+    // today's note is read by.
+    QLabel* m_noteWeekday = nullptr;
+    QListWidget* m_todaysNotes = nullptr;  // List2
+    QListWidget* m_shoppingList = nullptr; // List1
+    QTimer* m_titleTimer = nullptr;        // Timer1
+    QTimer* m_blinkTimer = nullptr;        // Timer2
     QString m_lastReported;
     QString m_lastNotesReported;
     // The size of the shopping list file that List1 shows; -1 until the run's first addition has read it.
@@ -139,13 +150,12 @@ private:
     // A note or a list too large to show whole is said so once.
     bool m_toldNoteTooLarge = false;
     bool m_toldListTooLarge = false;
-    bool m_exiting = false;
     bool m_shownOnce = false;
     // Set while the first page is filled before the first show: its failures are reported by the activation.
     bool m_quiet = false;
     // The control that opened the entry screen or the notes editor gets the focus back.
     QPointer<QWidget> m_returnFocus;
-    std::array<RowControls, 10> m_rows{};
+    std::array<RowControls, kRowsPerPage> m_rows{};
 
     std::unique_ptr<ProductSearch> m_search;
     QFrame* m_foundFrame = nullptr;
