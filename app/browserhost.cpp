@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "browserhost.h"
+#include "app/browserhost.h"
 
-#include "browseraddresses.h"
-#include "browsermodule.h"
-#include "messageboxes.h"
-#include "modulepath.h"
+#include "ui/browser/browseraddresses.h"
+#include "ui/browser/browsermodule.h"
+#include "ui/common/messageboxes.h"
+#include "app/modulepath.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "chartshost.h"
+#include "app/chartshost.h"
 
-#include "chartsmodule.h"
-#include "messageboxes.h"
-#include "modulepath.h"
+#include "ui/charts/chartsmodule.h"
+#include "ui/common/messageboxes.h"
+#include "app/modulepath.h"
 
 #include <QWidget>
 

@@ -1,16 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "commandline.h"
+#include "app/commandline.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QDir>
 #include <QStandardPaths>
 #include <cstdio>
-
-#ifndef KAIMONOCHO_VERSION
-#error "KAIMONOCHO_VERSION must be defined to the project's version"
-#endif
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #pragma once
 
-#include "datafolder.h"
+#include "core/datafolder.h"
 
 #include <QString>
 #include <QStringList>

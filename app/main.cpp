@@ -1,16 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "browserhost.h"
-#include "catalogue.h"
-#include "clock.h"
-#include "commandline.h"
-#include "datafolder.h"
-#include "fileaccess.h"
-#include "form2.h"
-#include "look.h"
-#include "messageboxes.h"
-#include "navigator.h"
-#include "printer.h"
+#include "app/browserhost.h"
+#include "core/catalogue.h"
+#include "ui/common/clock.h"
+#include "app/commandline.h"
+#include "core/datafolder.h"
+#include "core/fileaccess.h"
+#include "ui/list/form2.h"
+#include "ui/common/look.h"
+#include "ui/common/messageboxes.h"
+#include "app/navigator.h"
+#include "ui/common/printer.h"
 
 #include <QApplication>
 #include <QDir>

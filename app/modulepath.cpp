@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "modulepath.h"
+#include "app/modulepath.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,16 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "navigator.h"
+#include "app/navigator.h"
 
-#include "catalogue.h"
-#include "clock.h"
-#include "form1.h"
-#include "form2.h"
-#include "form3.h"
-#include "historysummary.h"
-#include "look.h"
-#include "messageboxes.h"
-#include "purchasehistory.h"
+#include "core/catalogue.h"
+#include "ui/common/clock.h"
+#include "ui/entry/form1.h"
+#include "ui/list/form2.h"
+#include "ui/notes/form3.h"
+#include "core/historysummary.h"
+#include "ui/common/look.h"
+#include "ui/common/messageboxes.h"
+#include "core/purchasehistory.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -2,8 +2,8 @@
 
 #pragma once
 
-#include "browserhost.h"
-#include "chartshost.h"
+#include "app/browserhost.h"
+#include "app/chartshost.h"
 
 #include <QObject>
 #include <QPointer>

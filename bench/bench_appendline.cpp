@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // One click on a remaining count appends its line to the shopping list: the append, beside the bare file work.
 
-#include "linefile.h"
+#include "core/linefile.h"
 
 #include <QFile>
 #include <QString>

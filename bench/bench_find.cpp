@@ -2,10 +2,10 @@
 // Finding a product on a full catalogue, the match in the last record, beside the floor of the first search: one read
 // of the whole file, its decoding and the folding of the three fields of every record.
 
-#include "catalogue.h"
-#include "fullcatalogue.h"
-#include "productrecord.h"
-#include "productsearch.h"
+#include "core/catalogue.h"
+#include "bench/fullcatalogue.h"
+#include "core/productrecord.h"
+#include "core/productsearch.h"
 
 #include <QFile>
 #include <QString>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The file work of the list page's refresh on a full catalogue, beside the bare file work it cannot go below.
 
-#include "catalogue.h"
-#include "fullcatalogue.h"
-#include "pagemodel.h"
+#include "core/catalogue.h"
+#include "bench/fullcatalogue.h"
+#include "core/pagemodel.h"
 
 #include <QFile>
 #include <QString>

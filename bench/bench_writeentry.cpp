@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // One "書込" on a full catalogue, beside the bare file work it cannot go below.
 
-#include "catalogue.h"
-#include "conversions.h"
-#include "entry.h"
-#include "fullcatalogue.h"
+#include "core/catalogue.h"
+#include "core/conversions.h"
+#include "core/entry.h"
+#include "bench/fullcatalogue.h"
 
 #include <QFile>
 #include <QString>

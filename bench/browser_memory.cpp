@@ -2,8 +2,8 @@
 // Memory of browser windows, the web engine's helper processes included (the sum of the proportional set sizes of
 // this process and all it started). "bare": one bare QWebEngineView window on a local page. "windows": browser
 // windows opened through the program's browser host: one, one more, then twenty opened and closed in turn.
-#include "browserhost.h"
-#include "fakes.h"
+#include "app/browserhost.h"
+#include "tests/support/fakes.h"
 
 #include <QApplication>
 #include <QDir>

@@ -2,13 +2,13 @@
 // Opening either chart window on a history of 100,000 lines, from the read of the file to the window painted, beside
 // the floor: the same file read and split into its lines and fields.
 
-#include "chartoutput.h"
-#include "historysummary.h"
-#include "look.h"
-#include "messageboxes.h"
-#include "pricechartwindow.h"
-#include "purchasehistory.h"
-#include "spendingchartwindow.h"
+#include "ui/charts/chartoutput.h"
+#include "core/historysummary.h"
+#include "ui/common/look.h"
+#include "ui/common/messageboxes.h"
+#include "ui/charts/pricechartwindow.h"
+#include "core/purchasehistory.h"
+#include "ui/charts/spendingchartwindow.h"
 
 #include <QApplication>
 #include <QDir>

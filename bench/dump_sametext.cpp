@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Prints what the list screen shows on a folder as the table of sametext_items.h: dump_sametext FOLDER.
-#include "catalogue.h"
-#include "fakes.h"
-#include "form2.h"
-#include "look.h"
+#include "core/catalogue.h"
+#include "tests/support/fakes.h"
+#include "ui/list/form2.h"
+#include "ui/common/look.h"
 
 #include <QApplication>
 #include <QGroupBox>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Fills a folder as a household's would be: a catalogue of 30 products with Japanese names and every kind of row
 // (low stock, negative stock, an average of 0 whose figures are hidden), and a three-line note for every weekday.
-#include "catalogue.h"
-#include "linefile.h"
-#include "productrecord.h"
+#include "core/catalogue.h"
+#include "core/linefile.h"
+#include "core/productrecord.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -2,8 +2,8 @@
 
 #pragma once
 
-#include "catalogue.h"
-#include "productrecord.h"
+#include "core/catalogue.h"
+#include "core/productrecord.h"
 
 #include <QByteArray>
 #include <QFile>

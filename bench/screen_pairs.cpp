@@ -3,16 +3,16 @@
 // the median of the per-pair ratios: the shopping-list click beside the bare append of the same line (the list
 // starting empty and at 120 lines), the page turn beside a full repaint of the same window, and notes OK with all
 // seven notes changed beside seven QSaveFile writes of the same texts. Run offscreen on a folder fixture_folder made.
-#include "catalogue.h"
-#include "clickablelabel.h"
-#include "clock.h"
-#include "cp932.h"
-#include "fakes.h"
-#include "form2.h"
-#include "form3.h"
-#include "look.h"
-#include "shoppinglist.h"
-#include "textfile.h"
+#include "core/catalogue.h"
+#include "ui/common/clickablelabel.h"
+#include "ui/common/clock.h"
+#include "core/cp932.h"
+#include "tests/support/fakes.h"
+#include "ui/list/form2.h"
+#include "ui/notes/form3.h"
+#include "ui/common/look.h"
+#include "core/shoppinglist.h"
+#include "core/textfile.h"
 
 #include <QApplication>
 #include <QDir>

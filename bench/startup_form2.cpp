@@ -2,12 +2,12 @@
 // Starts the list screen on the folder given (fixture_folder makes one; none: an empty one) and quits once a frame
 // has shown the page: the first paint after which the rows hold their record numbers. exit(), not quit(): quit()
 // asks every window to close, and the list screen refuses.
-#include "catalogue.h"
-#include "clock.h"
-#include "form2.h"
-#include "look.h"
-#include "messageboxes.h"
-#include "printer.h"
+#include "core/catalogue.h"
+#include "ui/common/clock.h"
+#include "ui/list/form2.h"
+#include "ui/common/look.h"
+#include "ui/common/messageboxes.h"
+#include "ui/common/printer.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -2,8 +2,8 @@
 // The list screen's start-up as the program has it with its browser host: the engine prepared before the
 // application, the host ready, no browser window opened. Built twice: with the engine as the module loaded on first
 // use, and (KAIMONOCHO_LINK_WEBENGINE) with the engine linked into the program, to show what the module saves.
-#include "browserhost.h"
-#include "messageboxes.h"
+#include "app/browserhost.h"
+#include "ui/common/messageboxes.h"
 
 #ifdef KAIMONOCHO_LINK_WEBENGINE
 #include <QWebEngineProfile>

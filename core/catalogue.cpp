@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "catalogue.h"
+#include "core/catalogue.h"
 
-#include "fileaccess.h"
+#include "core/fileaccess.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,8 +2,8 @@
 
 #pragma once
 
-#include "productrecord.h"
-#include "result.h"
+#include "core/productrecord.h"
+#include "core/result.h"
 
 #include <QString>
 #include <memory>

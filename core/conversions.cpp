@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "conversions.h"
+#include "core/conversions.h"
 
 #include <algorithm>
 #include <charconv>

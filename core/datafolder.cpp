@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "datafolder.h"
+#include "core/datafolder.h"
 
-#include "fileaccess.h"
+#include "core/fileaccess.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "entry.h"
+#include "core/entry.h"
 
-#include "conversions.h"
+#include "core/conversions.h"
 
 #include <bit>
 #include <cmath>

@@ -2,10 +2,10 @@
 
 #pragma once
 
-#include "catalogue.h"
-#include "productrecord.h"
-#include "purchasehistory.h"
-#include "result.h"
+#include "core/catalogue.h"
+#include "core/productrecord.h"
+#include "core/purchasehistory.h"
+#include "core/result.h"
 
 #include <QDateTime>
 #include <QString>

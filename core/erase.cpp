@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "erase.h"
+#include "core/erase.h"
 
-#include "catalogue.h"
-#include "purchasehistory.h"
+#include "core/catalogue.h"
+#include "core/purchasehistory.h"
 
 #include <QDateTime>
 #include <QDir>

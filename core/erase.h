@@ -2,7 +2,7 @@
 
 #pragma once
 
-#include "linefile.h"
+#include "core/linefile.h"
 
 #include <QString>
 #include <functional>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "historysummary.h"
+#include "core/historysummary.h"
 
 #include <QHash>
 #include <algorithm>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "purchasehistory.h"
+#include "core/purchasehistory.h"
 
 #include <QDate>
 #include <QDateTime>

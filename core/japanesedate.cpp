@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "japanesedate.h"
+#include "core/japanesedate.h"
 
-#include "conversions.h"
+#include "core/conversions.h"
 
 #include <array>
 #include <memory>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "linefile.h"
+#include "core/linefile.h"
 
-#include "textfile.h"
-#include "weekdaynotes.h"
+#include "core/textfile.h"
+#include "core/weekdaynotes.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -2,8 +2,8 @@
 
 #pragma once
 
-#include "result.h"
-#include "textfile.h"
+#include "core/result.h"
+#include "core/textfile.h"
 
 #include <QString>
 #include <QStringList>

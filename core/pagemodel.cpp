@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "pagemodel.h"
+#include "core/pagemodel.h"
 
-#include "conversions.h"
+#include "core/conversions.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #pragma once
 
-#include "catalogue.h"
-#include "result.h"
+#include "core/catalogue.h"
+#include "core/result.h"
 
 #include <QString>
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "productrecord.h"
+#include "core/productrecord.h"
 
-#include "cp932.h"
+#include "core/cp932.h"
 
 #include <QtEndian>
 #include <bit>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "productsearch.h"
+#include "core/productsearch.h"
 
-#include "catalogue.h"
-#include "productrecord.h"
+#include "core/catalogue.h"
+#include "core/productrecord.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "purchasehistory.h"
+#include "core/purchasehistory.h"
 
-#include "catalogue.h"
-#include "conversions.h"
-#include "fileaccess.h"
+#include "core/catalogue.h"
+#include "core/conversions.h"
+#include "core/fileaccess.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "shoppinglist.h"
+#include "core/shoppinglist.h"
 
-#include "conversions.h"
+#include "core/conversions.h"
 
 #include <cmath>
 #include <limits>

@@ -2,8 +2,8 @@
 
 #pragma once
 
-#include "linefile.h"
-#include "result.h"
+#include "core/linefile.h"
+#include "core/result.h"
 
 #include <QString>
 #include <QStringList>

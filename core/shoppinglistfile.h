@@ -2,7 +2,7 @@
 
 #pragma once
 
-#include "linefile.h"
+#include "core/linefile.h"
 
 // The day's shopping list file "買い物" (LineFile::shoppingList): lines are only appended; the whole file is deleted
 // by the clear command and at exit. Its rules (the lines, the budget) are in shoppinglist.h.

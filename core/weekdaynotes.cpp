@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "weekdaynotes.h"
+#include "core/weekdaynotes.h"
 
 #include <array>
 

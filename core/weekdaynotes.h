@@ -2,9 +2,9 @@
 
 #pragma once
 
-#include "japanesedate.h"
-#include "linefile.h"
-#include "result.h"
+#include "core/japanesedate.h"
+#include "core/linefile.h"
+#include "core/result.h"
 
 #include <QDate>
 #include <QString>

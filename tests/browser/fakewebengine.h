@@ -2,7 +2,7 @@
 
 #pragma once
 
-#include "webengine.h"
+#include "ui/browser/webengine.h"
 
 #include <QStringList>
 #include <QWidget>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The browser window over the real web engine, loaded through the module as the program loads it, on local pages.
-#include "browseraddresses.h"
-#include "browserhost.h"
-#include "fakes.h"
-#include "savefiledialog.h"
+#include "ui/browser/browseraddresses.h"
+#include "app/browserhost.h"
+#include "tests/support/fakes.h"
+#include "ui/browser/savefiledialog.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "browseraddresses.h"
-#include "browserhost.h"
-#include "fakes.h"
-#include "fakewebengine.h"
-#include "frmbrowser.h"
+#include "ui/browser/browseraddresses.h"
+#include "app/browserhost.h"
+#include "tests/support/fakes.h"
+#include "tests/browser/fakewebengine.h"
+#include "ui/browser/frmbrowser.h"
 
 #include <QAccessible>
 #include <QAction>

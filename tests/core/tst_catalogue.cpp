@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "catalogue.h"
-#include "testfiles.h"
+#include "core/catalogue.h"
+#include "tests/support/testfiles.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "cp932.h"
+#include "core/cp932.h"
 
 #include <QTest>
 #include <future>

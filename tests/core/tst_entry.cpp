@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "catalogue.h"
-#include "conversions.h"
-#include "entry.h"
-#include "productrecord.h"
-#include "purchasehistory.h"
-#include "testfiles.h"
+#include "core/catalogue.h"
+#include "core/conversions.h"
+#include "core/entry.h"
+#include "core/productrecord.h"
+#include "core/purchasehistory.h"
+#include "tests/support/testfiles.h"
 
 #include <QDir>
 #include <QFile>

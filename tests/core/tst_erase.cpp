@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "catalogue.h"
-#include "erase.h"
-#include "testfiles.h"
-#include "weekdaynotes.h"
+#include "core/catalogue.h"
+#include "core/erase.h"
+#include "tests/support/testfiles.h"
+#include "core/weekdaynotes.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "japanesedate.h"
+#include "core/japanesedate.h"
 
 #include <QLocale>
 #include <QTest>

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "linefile.h"
-#include "namelistfile.h"
-#include "shoppinglistfile.h"
-#include "testfiles.h"
-#include "weekdaynotes.h"
+#include "core/linefile.h"
+#include "core/namelistfile.h"
+#include "core/shoppinglistfile.h"
+#include "tests/support/testfiles.h"
+#include "core/weekdaynotes.h"
 
 #include <QDir>
 #include <QFile>

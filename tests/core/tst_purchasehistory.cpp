@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "purchasehistory.h"
-#include "testfiles.h"
+#include "core/purchasehistory.h"
+#include "tests/support/testfiles.h"
 
 #include <QDir>
 #include <QFileInfo>

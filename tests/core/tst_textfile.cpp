@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "fileaccess.h"
-#include "testfiles.h"
-#include "textfile.h"
+#include "core/fileaccess.h"
+#include "tests/support/testfiles.h"
+#include "core/textfile.h"
 
 #include <QDir>
 #include <QFileInfo>

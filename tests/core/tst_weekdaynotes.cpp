@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "testfiles.h"
-#include "weekdaynotes.h"
+#include "tests/support/testfiles.h"
+#include "core/weekdaynotes.h"
 
 #include <QDir>
 #include <QLocale>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "commandline.h"
+#include "app/commandline.h"
 
 #include <QTest>
 

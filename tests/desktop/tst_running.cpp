@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "datafolder.h"
-#include "testfiles.h"
+#include "core/datafolder.h"
+#include "tests/support/testfiles.h"
 
 #include <QDeadlineTimer>
 #include <QDir>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Code page 932 both ways. The input is read twice: as bytes a file might hold (the first byte also picks a field
 // width), and as UTF-16 units a box might hold, lone surrogates and zero characters included.
-#include "cp932.h"
-#include "fuzzsupport.h"
+#include "core/cp932.h"
+#include "tests/fuzz/fuzzsupport.h"
 
 #include <cstring>
 #include <vector>

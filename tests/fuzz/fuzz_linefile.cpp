@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The bytes of a line file: the category and store lists "分類" and "店名", the shopping list "買い物" and a weekday
 // note, which is read as one text.
-#include "cp932.h"
-#include "fuzzsupport.h"
-#include "linefile.h"
-#include "shoppinglist.h"
+#include "core/cp932.h"
+#include "tests/fuzz/fuzzsupport.h"
+#include "core/linefile.h"
+#include "core/shoppinglist.h"
 
 namespace {
 

@@ -6,12 +6,12 @@
 // Input: one byte choosing the record shown, two bytes (little-endian) saying which boxes take a text of the input,
 // two bytes giving the catalogue's length, the catalogue's bytes, then the box texts in UTF-8, one a line, in the order
 // of EntryTexts. A box without a text of the input keeps what the shown record put into it.
-#include "catalogue.h"
-#include "conversions.h"
-#include "cp932.h"
-#include "entry.h"
-#include "fuzzsupport.h"
-#include "purchasehistory.h"
+#include "core/catalogue.h"
+#include "core/conversions.h"
+#include "core/cp932.h"
+#include "core/entry.h"
+#include "tests/fuzz/fuzzsupport.h"
+#include "core/purchasehistory.h"
 
 #include <QtEndian>
 #include <array>

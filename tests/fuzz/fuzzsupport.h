@@ -2,7 +2,7 @@
 
 #pragma once
 
-#include "productrecord.h"
+#include "core/productrecord.h"
 
 #include <QByteArray>
 #include <QDir>

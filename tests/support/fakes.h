@@ -2,9 +2,9 @@
 
 #pragma once
 
-#include "clock.h"
-#include "messageboxes.h"
-#include "printer.h"
+#include "ui/common/clock.h"
+#include "ui/common/messageboxes.h"
+#include "ui/common/printer.h"
 
 #include <QDateTime>
 #include <QList>

@@ -1,19 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "accessibility.h"
-#include "catalogue.h"
-#include "clickablelabel.h"
-#include "fakes.h"
-#include "fakewebengine.h"
-#include "filledcircle.h"
-#include "form1.h"
-#include "form2.h"
-#include "form3.h"
-#include "frmbrowser.h"
-#include "look.h"
-#include "navigator.h"
-#include "productrecord.h"
-#include "testfiles.h"
+#include "ui/common/accessibility.h"
+#include "core/catalogue.h"
+#include "ui/common/clickablelabel.h"
+#include "tests/support/fakes.h"
+#include "tests/browser/fakewebengine.h"
+#include "ui/common/filledcircle.h"
+#include "ui/entry/form1.h"
+#include "ui/list/form2.h"
+#include "ui/notes/form3.h"
+#include "ui/browser/frmbrowser.h"
+#include "ui/common/look.h"
+#include "app/navigator.h"
+#include "core/productrecord.h"
+#include "tests/support/testfiles.h"
 
 #include <QAbstractButton>
 #include <QAccessible>

@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The buttons that open the chart windows, through the navigator and the module the program loads. The windows'
 // classes live only in the module here, as in the program.
-#include "catalogue.h"
-#include "fakes.h"
-#include "form1.h"
-#include "form2.h"
-#include "look.h"
-#include "navigator.h"
-#include "purchasehistory.h"
-#include "testfiles.h"
+#include "core/catalogue.h"
+#include "tests/support/fakes.h"
+#include "ui/entry/form1.h"
+#include "ui/list/form2.h"
+#include "ui/common/look.h"
+#include "app/navigator.h"
+#include "core/purchasehistory.h"
+#include "tests/support/testfiles.h"
 
 #include <QApplication>
 #include <QLabel>

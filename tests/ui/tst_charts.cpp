@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "chartoutput.h"
-#include "fakes.h"
-#include "historysummary.h"
-#include "look.h"
-#include "pricechartwindow.h"
-#include "spendingchartwindow.h"
-#include "testfiles.h"
+#include "ui/charts/chartoutput.h"
+#include "tests/support/fakes.h"
+#include "core/historysummary.h"
+#include "ui/common/look.h"
+#include "ui/charts/pricechartwindow.h"
+#include "ui/charts/spendingchartwindow.h"
+#include "tests/support/testfiles.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "clickablelabel.h"
-#include "look.h"
+#include "ui/common/clickablelabel.h"
+#include "ui/common/look.h"
 
 #include <QApplication>
 #include <QImage>

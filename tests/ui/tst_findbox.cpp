@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "catalogue.h"
-#include "fakes.h"
-#include "form2.h"
-#include "look.h"
-#include "productrecord.h"
-#include "testfiles.h"
+#include "core/catalogue.h"
+#include "tests/support/fakes.h"
+#include "ui/list/form2.h"
+#include "ui/common/look.h"
+#include "core/productrecord.h"
+#include "tests/support/testfiles.h"
 
 #include <QApplication>
 #include <QDir>

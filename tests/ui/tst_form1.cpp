@@ -1,16 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "catalogue.h"
-#include "clickablelabel.h"
-#include "conversions.h"
-#include "fakes.h"
-#include "form1.h"
-#include "form2.h"
-#include "look.h"
-#include "namelistfile.h"
-#include "navigator.h"
-#include "productrecord.h"
-#include "testfiles.h"
+#include "core/catalogue.h"
+#include "ui/common/clickablelabel.h"
+#include "core/conversions.h"
+#include "tests/support/fakes.h"
+#include "ui/entry/form1.h"
+#include "ui/list/form2.h"
+#include "ui/common/look.h"
+#include "core/namelistfile.h"
+#include "app/navigator.h"
+#include "core/productrecord.h"
+#include "tests/support/testfiles.h"
 
 #include <QApplication>
 #include <QComboBox>

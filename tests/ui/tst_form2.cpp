@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "catalogue.h"
-#include "clickablelabel.h"
-#include "cp932.h"
-#include "fakes.h"
-#include "filledcircle.h"
-#include "form2.h"
-#include "linefile.h"
-#include "look.h"
-#include "productrecord.h"
-#include "testfiles.h"
+#include "core/catalogue.h"
+#include "ui/common/clickablelabel.h"
+#include "core/cp932.h"
+#include "tests/support/fakes.h"
+#include "ui/common/filledcircle.h"
+#include "ui/list/form2.h"
+#include "core/linefile.h"
+#include "ui/common/look.h"
+#include "core/productrecord.h"
+#include "tests/support/testfiles.h"
 
 #include <QApplication>
 #include <QDir>

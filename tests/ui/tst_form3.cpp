@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "clickablelabel.h"
-#include "fakes.h"
-#include "form3.h"
-#include "look.h"
-#include "testfiles.h"
-#include "twips.h"
-#include "weekdaynotes.h"
+#include "ui/common/clickablelabel.h"
+#include "tests/support/fakes.h"
+#include "ui/notes/form3.h"
+#include "ui/common/look.h"
+#include "tests/support/testfiles.h"
+#include "ui/common/twips.h"
+#include "core/weekdaynotes.h"
 
 #include <QApplication>
 #include <QClipboard>

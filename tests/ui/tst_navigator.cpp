@@ -1,16 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "catalogue.h"
-#include "clickablelabel.h"
-#include "fakes.h"
-#include "form1.h"
-#include "form2.h"
-#include "form3.h"
-#include "linefile.h"
-#include "look.h"
-#include "navigator.h"
-#include "productrecord.h"
-#include "testfiles.h"
+#include "core/catalogue.h"
+#include "ui/common/clickablelabel.h"
+#include "tests/support/fakes.h"
+#include "ui/entry/form1.h"
+#include "ui/list/form2.h"
+#include "ui/notes/form3.h"
+#include "core/linefile.h"
+#include "ui/common/look.h"
+#include "app/navigator.h"
+#include "core/productrecord.h"
+#include "tests/support/testfiles.h"
 
 #include <QApplication>
 #include <QDesktopServices>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "fakes.h"
-#include "look.h"
-#include "printer.h"
+#include "tests/support/fakes.h"
+#include "ui/common/look.h"
+#include "ui/common/printer.h"
 
 #include <QApplication>
 #include <QPageLayout>

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The module's one entry point: browser windows over the web engine, all on one off-the-record profile.
-#include "browsermodule.h"
+#include "ui/browser/browsermodule.h"
 
-#include "frmbrowser.h"
-#include "qtwebengineadapter.h"
-#include "savefiledialog.h"
+#include "ui/browser/frmbrowser.h"
+#include "ui/browser/qtwebengineadapter.h"
+#include "ui/browser/savefiledialog.h"
 
 #include <QCoreApplication>
 #include <QPointer>

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "frmbrowser.h"
+#include "ui/browser/frmbrowser.h"
 
-#include "announce.h"
-#include "twips.h"
-#include "webengine.h"
+#include "ui/common/announce.h"
+#include "ui/common/twips.h"
+#include "ui/browser/webengine.h"
 
 #include <QAction>
 #include <QComboBox>

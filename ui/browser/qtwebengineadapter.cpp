@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "qtwebengineadapter.h"
+#include "ui/browser/qtwebengineadapter.h"
 
-#include "browseraddresses.h"
-#include "messageboxes.h"
-#include "savefiledialog.h"
+#include "ui/browser/browseraddresses.h"
+#include "ui/common/messageboxes.h"
+#include "ui/browser/savefiledialog.h"
 
 #include <QDir>
 #include <QFileInfo>

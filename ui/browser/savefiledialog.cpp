@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "savefiledialog.h"
+#include "ui/browser/savefiledialog.h"
 
 #include <QFileDialog>
 

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The module's one entry point: the chart windows over Qt Charts.
-#include "chartsmodule.h"
+#include "ui/charts/chartsmodule.h"
 
-#include "chartoutput.h"
-#include "pricechartwindow.h"
-#include "spendingchartwindow.h"
+#include "ui/charts/chartoutput.h"
+#include "ui/charts/pricechartwindow.h"
+#include "ui/charts/spendingchartwindow.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "chartwindow.h"
+#include "ui/charts/chartwindow.h"
 
-#include "chartoutput.h"
-#include "messageboxes.h"
+#include "ui/charts/chartoutput.h"
+#include "ui/common/messageboxes.h"
 
 #include <QApplication>
 #include <QChart>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "pricechartwindow.h"
+#include "ui/charts/pricechartwindow.h"
 
 #include <QAbstractTableModel>
 #include <QChart>

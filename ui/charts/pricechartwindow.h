@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "chartwindow.h"
-#include "historysummary.h"
+#include "ui/charts/chartwindow.h"
+#include "core/historysummary.h"
 
 class QTableView;
 class QTableWidget;

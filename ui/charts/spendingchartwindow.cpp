@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "spendingchartwindow.h"
+#include "ui/charts/spendingchartwindow.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSet>

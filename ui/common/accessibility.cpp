@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "accessibility.h"
+#include "ui/common/accessibility.h"
 
-#include "clickablelabel.h"
-#include "filledcircle.h"
-#include "lineeditaccessible.h"
+#include "ui/common/clickablelabel.h"
+#include "ui/common/filledcircle.h"
+#include "ui/common/lineeditaccessible.h"
 
 #include <QAbstractItemView>
 #include <QAccessibleWidget>

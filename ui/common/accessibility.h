@@ -2,7 +2,7 @@
 
 #pragma once
 
-#include "announce.h"
+#include "ui/common/announce.h"
 
 #include <QAccessible>
 #include <QString>

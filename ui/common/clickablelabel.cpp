@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "clickablelabel.h"
+#include "ui/common/clickablelabel.h"
 
 #include <QKeyEvent>
 #include <QMetaMethod>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "filledcircle.h"
+#include "ui/common/filledcircle.h"
 
 #include <QPainter>
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "lineeditaccessible.h"
+#include "ui/common/lineeditaccessible.h"
 
 #include <QFontMetrics>
 #include <QLineEdit>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "look.h"
+#include "ui/common/look.h"
 
-#include "accessibility.h"
+#include "ui/common/accessibility.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "messageboxes.h"
+#include "ui/common/messageboxes.h"
 
-#include "accessibility.h"
-#include "look.h"
+#include "ui/common/accessibility.h"
+#include "ui/common/look.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "numberbox.h"
+#include "ui/common/numberbox.h"
 
-#include "conversions.h"
+#include "core/conversions.h"
 
 #include <QLineEdit>
 #include <QValidator>

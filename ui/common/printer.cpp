@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "printer.h"
+#include "ui/common/printer.h"
 
-#include "look.h"
-#include "messageboxes.h"
+#include "ui/common/look.h"
+#include "ui/common/messageboxes.h"
 
 #include <QApplication>
 #include <QDir>

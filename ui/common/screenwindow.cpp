@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "screenwindow.h"
+#include "ui/common/screenwindow.h"
 
 #include <QCloseEvent>
 

@@ -2,7 +2,7 @@
 
 #pragma once
 
-#include "look.h"
+#include "ui/common/look.h"
 
 #include <QColor>
 #include <QWidget>

@@ -1,19 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "form1.h"
+#include "ui/entry/form1.h"
 
-#include "accessibility.h"
-#include "catalogue.h"
-#include "clock.h"
-#include "conversions.h"
-#include "entry.h"
-#include "look.h"
-#include "messageboxes.h"
-#include "namelistfile.h"
-#include "numberbox.h"
-#include "palette.h"
-#include "purchasehistory.h"
-#include "screenwindow.h"
+#include "ui/common/accessibility.h"
+#include "core/catalogue.h"
+#include "ui/common/clock.h"
+#include "core/conversions.h"
+#include "core/entry.h"
+#include "ui/common/look.h"
+#include "ui/common/messageboxes.h"
+#include "core/namelistfile.h"
+#include "ui/common/numberbox.h"
+#include "ui/common/palette.h"
+#include "core/purchasehistory.h"
+#include "ui/common/screenwindow.h"
 #include "ui_form1.h"
 
 #include <QLineEdit>

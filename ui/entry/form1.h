@@ -2,7 +2,7 @@
 
 #pragma once
 
-#include "screenwindow.h"
+#include "ui/common/screenwindow.h"
 
 #include <QString>
 #include <memory>

@@ -2,10 +2,10 @@
 
 #pragma once
 
-#include "pagemodel.h"
-#include "result.h"
-#include "screenwindow.h"
-#include "textfile.h"
+#include "core/pagemodel.h"
+#include "core/result.h"
+#include "ui/common/screenwindow.h"
+#include "core/textfile.h"
 
 #include <QPointer>
 #include <QString>

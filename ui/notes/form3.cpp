@@ -1,16 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "form3.h"
+#include "ui/notes/form3.h"
 
-#include "accessibility.h"
-#include "cp932.h"
-#include "look.h"
-#include "messageboxes.h"
-#include "palette.h"
-#include "screenwindow.h"
-#include "textfile.h"
+#include "ui/common/accessibility.h"
+#include "core/cp932.h"
+#include "ui/common/look.h"
+#include "ui/common/messageboxes.h"
+#include "ui/common/palette.h"
+#include "ui/common/screenwindow.h"
+#include "core/textfile.h"
 #include "ui_form3.h"
-#include "weekdaynotes.h"
+#include "core/weekdaynotes.h"
 
 #include <QFileInfo>
 #include <QPlainTextEdit>
