@@ -10,7 +10,7 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/build.sh"
 bench="$root/build/bench"
 for program in "$bench"/bench_*; do
-    [ -f "$program" ] && [ -x "$program" ] && "$program" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+    [ -f "$program" ] && [ -x "$program" ] && "$program" --benchmark_repetitions=9 --benchmark_report_aggregates_only=true
 done
 
 folder="$(mktemp -d)"
