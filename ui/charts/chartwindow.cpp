@@ -17,6 +17,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTableWidgetItem>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -43,6 +44,15 @@ QString yenText(double amount)
 QString countText(double count)
 {
     return decimalText(count) + QStringLiteral("個");
+}
+
+QTableWidgetItem* tableCell(const QString& text, bool number)
+{
+    auto* item = new QTableWidgetItem(text);
+    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    if (number)
+        item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return item;
 }
 
 QString QtChartOutput::pngPath(QWidget* parent, const QString& suggestedName)

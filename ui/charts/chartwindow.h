@@ -13,6 +13,7 @@ class QChartView;
 class QLabel;
 class QPushButton;
 class QTabWidget;
+class QTableWidgetItem;
 class QVBoxLayout;
 
 // ColorBrewer's Dark2: eight colours that stay apart in print and for colour-blind eyes.
@@ -26,6 +27,8 @@ inline const QColor kRestGrey{0xBD, 0xBD, 0xBD};
 QString yenText(double amount);
 // 2個, -1個, 1.5個
 QString countText(double count);
+// A table cell that can be read and selected but not edited; numbers aligned right.
+QTableWidgetItem* tableCell(const QString& text, bool number);
 
 // What both chart windows share: a heading, the chart, its numbers as tables for screen readers, and "PNG保存",
 // "印刷" and "閉じる". An ordinary window beside the screens; Escape closes it, as its close button does.

@@ -66,15 +66,6 @@ private:
     const QList<PricePoint> m_points; // shared, not copied
 };
 
-QTableWidgetItem* cell(const QString& text, bool number)
-{
-    auto* item = new QTableWidgetItem(text);
-    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-    if (number)
-        item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return item;
-}
-
 } // namespace
 
 PriceChartWindow::PriceChartWindow(const PriceChartData& data, MessageBoxes& boxes, ChartOutput& output)
@@ -200,10 +191,10 @@ void PriceChartWindow::buildTables()
         {QStringLiteral("店舗"), QStringLiteral("最安値"), QStringLiteral("最後の価格"), QStringLiteral("購入回数")});
     for (int row = 0; row < m_data.stores.size(); ++row) {
         const StorePrices& store = m_data.stores.at(row);
-        m_storeTable->setItem(row, 0, cell(storeName(store.store), false));
-        m_storeTable->setItem(row, 1, cell(yenText(store.lowestPrice), true));
-        m_storeTable->setItem(row, 2, cell(yenText(store.lastPrice), true));
-        m_storeTable->setItem(row, 3, cell(QStringLiteral("%1回").arg(store.purchases), true));
+        m_storeTable->setItem(row, 0, tableCell(storeName(store.store), false));
+        m_storeTable->setItem(row, 1, tableCell(yenText(store.lowestPrice), true));
+        m_storeTable->setItem(row, 2, tableCell(yenText(store.lastPrice), true));
+        m_storeTable->setItem(row, 3, tableCell(QStringLiteral("%1回").arg(store.purchases), true));
     }
     m_storeTable->verticalHeader()->hide();
     m_storeTable->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);

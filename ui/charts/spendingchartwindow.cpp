@@ -21,15 +21,6 @@ QString monthText(const QDate& month)
     return QStringLiteral("%1年%2月").arg(month.year()).arg(month.month());
 }
 
-QTableWidgetItem* cell(const QString& text, bool number)
-{
-    auto* item = new QTableWidgetItem(text);
-    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-    if (number)
-        item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return item;
-}
-
 } // namespace
 
 SpendingChartWindow::SpendingChartWindow(const SpendingChartData& data, MessageBoxes& boxes, ChartOutput& output)
@@ -128,19 +119,19 @@ void SpendingChartWindow::buildTable()
     headers << m_data.categories << QStringLiteral("合計");
     m_table->setHorizontalHeaderLabels(headers);
     for (int m = 0; m < 12; ++m) {
-        m_table->setItem(m, 0, cell(monthText(m_data.months.at(m)), false));
+        m_table->setItem(m, 0, tableCell(monthText(m_data.months.at(m)), false));
         for (int c = 0; c < m_data.categories.size(); ++c)
-            m_table->setItem(m, c + 1, cell(yenText(m_data.amounts.at(c).at(m)), true));
-        m_table->setItem(m, columns - 1, cell(yenText(m_data.monthTotals.at(m)), true));
+            m_table->setItem(m, c + 1, tableCell(yenText(m_data.amounts.at(c).at(m)), true));
+        m_table->setItem(m, columns - 1, tableCell(yenText(m_data.monthTotals.at(m)), true));
     }
-    m_table->setItem(12, 0, cell(QStringLiteral("12か月の合計"), false));
+    m_table->setItem(12, 0, tableCell(QStringLiteral("12か月の合計"), false));
     for (int c = 0; c < m_data.categories.size(); ++c) {
         double sum = 0;
         for (const double amount : m_data.amounts.at(c))
             sum += amount;
-        m_table->setItem(12, c + 1, cell(yenText(sum), true));
+        m_table->setItem(12, c + 1, tableCell(yenText(sum), true));
     }
-    m_table->setItem(12, columns - 1, cell(yenText(m_data.total), true));
+    m_table->setItem(12, columns - 1, tableCell(yenText(m_data.total), true));
     m_table->verticalHeader()->hide();
     m_table->resizeColumnsToContents();
     m_tables->addTab(m_table, QStringLiteral("月ごとの表"));
