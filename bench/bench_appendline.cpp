@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // One click on a remaining count appends its line to the shopping list: the append, beside the bare file work.
 
-#include "core/linefile.h"
+#include "core/shoppinglist.h"
 
 #include <QFile>
 #include <QString>
@@ -19,7 +19,7 @@ constexpr int kLinesPerList = 100;
 void BM_appendLine(benchmark::State& state)
 {
     QTemporaryDir dir;
-    const LineFile list = LineFile::shoppingList(dir.path());
+    const LineFile list = shoppingListFile(dir.path());
     int lines = 0;
     for (auto _ : state) {
         if (++lines == kLinesPerList) {

@@ -2,8 +2,8 @@
 // Fills a folder as a household's would be: a catalogue of 30 products with Japanese names and every kind of row
 // (low stock, negative stock, an average of 0 whose figures are hidden), and a three-line note for every weekday.
 #include "core/catalogue.h"
-#include "core/linefile.h"
 #include "core/productrecord.h"
+#include "core/weekdaynotes.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -51,7 +51,7 @@ int main(int argc, char** argv)
     catalogue.close();
     for (int day = 1; day <= 7; ++day) {
         const QString note = QStringLiteral("特売 卵 98円\n牛乳 2本で 300円\nポイント 5倍デー");
-        if (!LineFile::weekdayNote(dir, day).writeText(note))
+        if (!weekdayNoteFile(dir, day).writeText(note))
             return 1;
     }
     return 0;

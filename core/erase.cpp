@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "core/erase.h"
+#include "core/namelistfile.h"
 
 #include "core/catalogue.h"
 #include "core/purchasehistory.h"
@@ -170,8 +171,8 @@ void eraseAllData(const QString& workDir, bool confirmed, const EraseQuestion& a
     const QDir dir(workDir);
     ForGood forGood(askForGood, true);
     // Each step on its own: a failure of one does not stop the next.
-    (void)eraseFile(LineFile::categories(workDir).filePath(), forGood);
-    (void)eraseFile(LineFile::stores(workDir).filePath(), forGood);
+    (void)eraseFile(categoryListFile(workDir).filePath(), forGood);
+    (void)eraseFile(storeListFile(workDir).filePath(), forGood);
     (void)eraseFile(dir.filePath(QString::fromUtf16(kCatalogueFileName)), forGood);
     // Its record numbers would point at the products entered after the erase.
     (void)eraseFile(dir.filePath(QString::fromUtf16(kPurchaseHistoryFileName)), forGood);

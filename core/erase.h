@@ -2,7 +2,7 @@
 
 #pragma once
 
-#include "core/linefile.h"
+#include "core/namelistfile.h"
 
 #include <QString>
 #include <functional>

@@ -80,14 +80,19 @@ std::optional<EraYear> eraYear(const QDateTime& dateTime)
 
 } // namespace
 
-QString weekdayName(const QDate& date)
+QString weekdayName(int weekday)
 {
     static constexpr std::array<const char16_t*, 7> kNames = {u"月曜日", u"火曜日", u"水曜日", u"木曜日",
                                                               u"金曜日", u"土曜日", u"日曜日"};
-    const int day = date.dayOfWeek(); // 1 = Monday
-    if (day < 1 || day > 7)
+    Q_ASSERT(weekday >= kMonday && weekday <= kSunday);
+    return QString::fromUtf16(kNames.at(size_t(qBound(kMonday, weekday, kSunday) - kMonday)));
+}
+
+QString weekdayName(const QDate& date)
+{
+    if (!date.isValid())
         return {};
-    return QString::fromUtf16(kNames[day - 1]);
+    return weekdayName(date.dayOfWeek());
 }
 
 QString japaneseDateText(const QDateTime& dateTime)

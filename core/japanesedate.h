@@ -6,7 +6,14 @@
 #include <QDateTime>
 #include <QString>
 
-// The Japanese long weekday name, 月曜日 .. 日曜日, whatever the system's language.
+// Weekdays count as QDate::dayOfWeek does, and every loop over them runs in this order: Monday first, Sunday last.
+inline constexpr int kMonday = 1;
+inline constexpr int kSunday = 7;
+
+// The Japanese long weekday name, "月曜日" … "日曜日", whatever the system's language: the weekday notes are found
+// by these names.
+[[nodiscard]] QString weekdayName(int weekday);
+// The name of the date's weekday; empty for an invalid date.
 [[nodiscard]] QString weekdayName(const QDate& date);
 
 // The date and time in the form "ggg e年m月d日 h:mm aaaa", its spaces kept: 平成 15年11月5日 9:07 水曜日. Era names

@@ -3,32 +3,11 @@
 #include "core/linefile.h"
 
 #include "core/textfile.h"
-#include "core/weekdaynotes.h"
 
 #include <QDir>
 #include <QFileInfo>
 
 LineFile::LineFile(const QString& workDir, const QString& fileName) : m_path(QDir(workDir).filePath(fileName)) {}
-
-LineFile LineFile::categories(const QString& workDir)
-{
-    return {workDir, QString::fromUtf16(kCategoryListFileName)};
-}
-
-LineFile LineFile::stores(const QString& workDir)
-{
-    return {workDir, QString::fromUtf16(kStoreListFileName)};
-}
-
-LineFile LineFile::shoppingList(const QString& workDir)
-{
-    return {workDir, QString::fromUtf16(kShoppingListFileName)};
-}
-
-LineFile LineFile::weekdayNote(const QString& workDir, int weekday)
-{
-    return {workDir, weekdayNoteFileName(weekday)};
-}
 
 Status LineFile::ensureExists() const
 {

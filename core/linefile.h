@@ -8,21 +8,12 @@
 #include <QString>
 #include <QStringList>
 
-inline constexpr char16_t kCategoryListFileName[] = u"分類";
-inline constexpr char16_t kStoreListFileName[] = u"店名";
-inline constexpr char16_t kShoppingListFileName[] = u"買い物";
-
-// One text file of the working directory in code page 932 with CR LF: the name lists, the day's shopping list and
-// the weekday notes. It holds only the path; every operation opens and closes the file within itself.
+// One text file of the working directory in code page 932 with CR LF. It holds only the path; every operation opens
+// and closes the file within itself. Each file kind names its file in its own header (namelistfile.h,
+// shoppinglist.h, weekdaynotes.h).
 class LineFile {
 public:
     LineFile(const QString& workDir, const QString& fileName);
-
-    static LineFile categories(const QString& workDir);
-    static LineFile stores(const QString& workDir);
-    static LineFile shoppingList(const QString& workDir);
-    // weekday as QDate::dayOfWeek gives it: 1 is Monday, 7 is Sunday.
-    static LineFile weekdayNote(const QString& workDir, int weekday);
 
     // Opens for appending and closes at once: a missing file is created empty, an existing one left untouched.
     Status ensureExists() const;

@@ -8,12 +8,21 @@
 #include <QString>
 #include <QStringList>
 
+// The day's shopping list file "買い物": lines are only appended; the whole file is deleted by the clear command and
+// at exit.
+inline constexpr char16_t kShoppingListFileName[] = u"買い物";
+
+[[nodiscard]] inline LineFile shoppingListFile(const QString& workDir)
+{
+    return {workDir, QString::fromUtf16(kShoppingListFileName)};
+}
+
 // The rules of the day's shopping list: the lines it is made of and the budget estimate, whose only store is the
 // caption of the budget label (Label37). The operations take that caption and give the new one, so a screen only
 // copies texts.
 class ShoppingList {
 public:
-    explicit ShoppingList(const QString& workDir) : m_file(LineFile::shoppingList(workDir)) {}
+    explicit ShoppingList(const QString& workDir) : m_file(shoppingListFile(workDir)) {}
 
     // " 残り" remaining "  " " 平均価格" average "  " name, every piece as it stands (the name's trailing blanks too).
     [[nodiscard]] static QString productLine(const QString& remaining, const QString& average, const QString& name);

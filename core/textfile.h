@@ -33,8 +33,8 @@ struct ShownText {
 
 // Opens for appending and closes at once: a missing file is created empty, an existing one left untouched.
 Status ensureExists(const QString& path);
-// Every line without its end; a line ends at CR or CR LF, a last line without its end counts too. Zero bytes are
-// left out.
+// Every line without its end; a line ends at CR LF, CR or LF, a last line without its end counts too. Zero bytes
+// are left out.
 Result<QStringList> readLines(const QString& path);
 // Appends the text and CR LF. A failed append leaves the file at its old length, or removes it when the append
 // created it.

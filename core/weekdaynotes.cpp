@@ -6,37 +6,20 @@
 
 namespace {
 
-struct Weekday {
-    const char16_t* name;
-    const char16_t* fileName;
-};
-
-constexpr std::array<Weekday, 7> kWeekdays{{
-    {u"月曜日", u"getu.rtf"},
-    {u"火曜日", u"kaa.rtf"},
-    {u"水曜日", u"sui.rtf"},
-    {u"木曜日", u"moku.rtf"},
-    {u"金曜日", u"kin.rtf"},
-    {u"土曜日", u"do.rtf"},
-    {u"日曜日", u"niti.rtf"},
-}};
-
-const Weekday& weekday(int dayOfWeek)
-{
-    Q_ASSERT(dayOfWeek >= kMonday && dayOfWeek <= kSunday);
-    return kWeekdays.at(size_t(qBound(kMonday, dayOfWeek, kSunday) - kMonday));
-}
+constexpr std::array<const char16_t*, 7> kNoteFileNames{u"getu.rtf", u"kaa.rtf", u"sui.rtf", u"moku.rtf",
+                                                         u"kin.rtf",  u"do.rtf",  u"niti.rtf"};
 
 } // namespace
 
-QString weekdayName(int dayOfWeek)
+QString weekdayNoteFileName(int weekday)
 {
-    return QString::fromUtf16(weekday(dayOfWeek).name);
+    Q_ASSERT(weekday >= kMonday && weekday <= kSunday);
+    return QString::fromUtf16(kNoteFileNames.at(size_t(qBound(kMonday, weekday, kSunday) - kMonday)));
 }
 
-QString weekdayNoteFileName(int dayOfWeek)
+WeekdayNoteFile weekdayNoteFile(const QString& workDir, int weekday)
 {
-    return QString::fromUtf16(weekday(dayOfWeek).fileName);
+    return {workDir, weekdayNoteFileName(weekday)};
 }
 
 std::optional<int> weekdayOfName(const QString& name)
@@ -57,7 +40,7 @@ Status ensureWeekdayNotesExist(const QString& workDir)
 {
     Status first;
     for (int day = kMonday; day <= kSunday; ++day) {
-        const Status status = LineFile::weekdayNote(workDir, day).ensureExists();
+        const Status status = weekdayNoteFile(workDir, day).ensureExists();
         if (!status && first)
             first = status;
     }

@@ -6,22 +6,16 @@
 #include "core/linefile.h"
 #include "core/result.h"
 
-#include <QDate>
 #include <QString>
 #include <optional>
 
-// The seven weekday notes: plain text in code page 932 with CR LF, whatever their extension says.
+// The seven weekday notes: plain text in code page 932 with CR LF, whatever their extension says. Weekdays count as
+// kMonday … kSunday of japanesedate.h, and the notes are found by weekdayName.
 using WeekdayNoteFile = LineFile;
 
-// Weekdays count as QDate::dayOfWeek does, and every loop over them runs in this order: Monday first, Sunday last.
-inline constexpr int kMonday = 1;
-inline constexpr int kSunday = 7;
-
-// "月曜日" … "日曜日", in Japanese whatever the locale: the notes are found by these names. The name of a date is
-// weekdayName(QDate) of japanesedate.h.
-[[nodiscard]] QString weekdayName(int weekday);
 // "getu.rtf", "kaa.rtf", "sui.rtf", "moku.rtf", "kin.rtf", "do.rtf", "niti.rtf".
 [[nodiscard]] QString weekdayNoteFileName(int weekday);
+[[nodiscard]] WeekdayNoteFile weekdayNoteFile(const QString& workDir, int weekday);
 // The first weekday, in order, whose name equals the text exactly; none for any other text.
 [[nodiscard]] std::optional<int> weekdayOfName(const QString& name);
 // "本日　　" name "  のお買得情報です": two ideographic spaces after 本日, two half-width spaces before の.

@@ -2,6 +2,7 @@
 
 #include "core/catalogue.h"
 #include "core/erase.h"
+#include "core/shoppinglist.h"
 #include "tests/support/testfiles.h"
 #include "core/weekdaynotes.h"
 
@@ -122,13 +123,13 @@ void TestErase::cleanup()
 // Every file the program keeps, each with content of its own.
 void TestErase::writeAll()
 {
-    writeFileBytes(LineFile::categories(work()).filePath(), "c\r\n");
-    writeFileBytes(LineFile::stores(work()).filePath(), "s\r\n");
+    writeFileBytes(categoryListFile(work()).filePath(), "c\r\n");
+    writeFileBytes(storeListFile(work()).filePath(), "s\r\n");
     writeFileBytes(QDir(work()).filePath("tovel.dt"), QByteArray(140, 'x'));
     writeFileBytes(QDir(work()).filePath(u"購入履歴.csv"_qs), "h\r\n");
-    writeFileBytes(LineFile::shoppingList(work()).filePath(), "list\r\n");
+    writeFileBytes(shoppingListFile(work()).filePath(), "list\r\n");
     for (int day = kMonday; day <= kSunday; ++day)
-        writeFileBytes(LineFile::weekdayNote(work(), day).filePath(), "note " + QByteArray::number(day));
+        writeFileBytes(weekdayNoteFile(work(), day).filePath(), "note " + QByteArray::number(day));
 }
 
 void TestErase::eraseNameList_cancel_changesNothing_data()
@@ -142,7 +143,7 @@ void TestErase::eraseNameList_cancel_changesNothing()
 {
     QFETCH(bool, stores);
     writeAll();
-    const LineFile list = stores ? LineFile::stores(work()) : LineFile::categories(work());
+    const LineFile list = stores ? storeListFile(work()) : categoryListFile(work());
     QCOMPARE(eraseNameList(list, false, m_forGood.question()), std::nullopt);
     QCOMPARE(fileBytes(list.filePath()), stores ? QByteArray("s\r\n") : QByteArray("c\r\n"));
     QCOMPARE(QDir(work()).entryList(QDir::Files).size(), 12);
@@ -157,8 +158,8 @@ void TestErase::eraseNameList_twice_givesBothMessages()
 {
     QFETCH(bool, stores);
     writeAll();
-    const LineFile list = stores ? LineFile::stores(work()) : LineFile::categories(work());
-    const LineFile other = stores ? LineFile::categories(work()) : LineFile::stores(work());
+    const LineFile list = stores ? storeListFile(work()) : categoryListFile(work());
+    const LineFile other = stores ? categoryListFile(work()) : storeListFile(work());
     const QByteArray bytes = fileBytes(list.filePath());
 
     QCOMPARE(eraseNameList(list, true, m_forGood.question()), std::optional<QString>(kErased));
@@ -184,13 +185,13 @@ void TestErase::eraseNameList_noTrashCanBeMade_asksBeforeErasingForGood()
     qputenv("XDG_DATA_HOME", QFile::encodeName(m_home->filePath("no-data")));
     writeAll();
     m_forGood.answers = {forGood};
-    const std::optional<QString> message = eraseNameList(LineFile::stores(work()), true, m_forGood.question());
+    const std::optional<QString> message = eraseNameList(storeListFile(work()), true, m_forGood.question());
     QCOMPARE(m_forGood.asked, QStringList{eraseForGoodQuestion(u"店名"_qs, false)});
     QCOMPARE(m_forGood.asked.first(),
              u"ごみ箱に移せないため、ファイル「店名」を完全に消去します。元に戻せません。いいですか？\n"
              u"（キャンセルを押すと、ファイルは消去せずに残します。）"_qs);
     QCOMPARE(message, forGood ? std::optional<QString>(kErased) : std::nullopt);
-    QCOMPARE(fileBytes(LineFile::stores(work()).filePath()), forGood ? QByteArray("<missing>") : QByteArray("s\r\n"));
+    QCOMPARE(fileBytes(storeListFile(work()).filePath()), forGood ? QByteArray("<missing>") : QByteArray("s\r\n"));
     QVERIFY(!QFileInfo::exists(m_home->filePath("files")));
 }
 
@@ -200,7 +201,7 @@ void TestErase::eraseNameList_noDataFolderYet_makesTheTrash()
     const QString dataHome = m_home->filePath("new-account/.local/share");
     qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome));
     writeAll();
-    QCOMPARE(eraseNameList(LineFile::stores(work()), true, m_forGood.question()), std::optional<QString>(kErased));
+    QCOMPARE(eraseNameList(storeListFile(work()), true, m_forGood.question()), std::optional<QString>(kErased));
     QCOMPARE(m_forGood.asked, QStringList());
     QCOMPARE(fileBytes(dataHome + u"/Trash/files/店名"_qs), QByteArray("s\r\n"));
     const QByteArray info = fileBytes(dataHome + u"/Trash/info/店名.trashinfo"_qs);
@@ -216,7 +217,7 @@ void TestErase::eraseNameList_nameTakenInTheTrash_takesTheNext()
     QVERIFY(QDir().mkpath(m_home->filePath("data/Trash/files")));
     writeFileBytes(trashed(u"店名"_qs), "older");
     writeAll();
-    QCOMPARE(eraseNameList(LineFile::stores(work()), true, m_forGood.question()), std::optional<QString>(kErased));
+    QCOMPARE(eraseNameList(storeListFile(work()), true, m_forGood.question()), std::optional<QString>(kErased));
     QCOMPARE(fileBytes(trashed(u"店名"_qs)), QByteArray("older"));
     QCOMPARE(fileBytes(trashed(u"店名.2"_qs)), QByteArray("s\r\n"));
     QVERIFY(QFileInfo::exists(m_home->filePath(u"data/Trash/info/店名.2.trashinfo"_qs)));
@@ -244,8 +245,8 @@ void TestErase::eraseNameList_trashTakesNoFile_asksInsteadOfTryingForEver()
     QVERIFY(child >= 0);
     if (child == 0) {
         const std::optional<QString> message =
-            eraseNameList(LineFile::stores(work()), true, m_forGood.question());
-        const bool kept = !message && m_forGood.asked.size() == 1 && LineFile::stores(work()).fileExists();
+            eraseNameList(storeListFile(work()), true, m_forGood.question());
+        const bool kept = !message && m_forGood.asked.size() == 1 && storeListFile(work()).fileExists();
         ::_exit(kept ? 0 : 1);
     }
     int status = 0;
@@ -262,14 +263,14 @@ void TestErase::eraseNameList_trashTakesNoFile_asksInsteadOfTryingForEver()
     }
     QVERIFY(WIFEXITED(status));
     QCOMPARE(WEXITSTATUS(status), 0);
-    QCOMPARE(fileBytes(LineFile::stores(work()).filePath()), QByteArray("s\r\n"));
+    QCOMPARE(fileBytes(storeListFile(work()).filePath()), QByteArray("s\r\n"));
     QCOMPARE(QDir(trash + "/info").entryList(QDir::Files), QStringList());
 }
 
 void TestErase::eraseNameList_undeletable_saysSo()
 {
     writeAll();
-    const LineFile list = LineFile::categories(work());
+    const LineFile list = categoryListFile(work());
     if (!setImmutable(list.filePath(), true))
         QSKIP("chattr +i is not available here");
     m_immutable << list.filePath();
@@ -283,8 +284,8 @@ void TestErase::eraseNameList_undeletable_saysSo()
 void TestErase::eraseNameList_directoryInPlace_countsAsErased()
 {
     QVERIFY(QDir(work()).mkdir(u"店名"_qs));
-    QCOMPARE(eraseNameList(LineFile::stores(work()), true, m_forGood.question()), std::optional<QString>(kAlreadyErased));
-    QVERIFY(QFileInfo(LineFile::stores(work()).filePath()).isDir());
+    QCOMPARE(eraseNameList(storeListFile(work()), true, m_forGood.question()), std::optional<QString>(kAlreadyErased));
+    QVERIFY(QFileInfo(storeListFile(work()).filePath()).isDir());
 }
 
 void TestErase::eraseAllData_cancel_changesNothing()
@@ -304,9 +305,9 @@ void TestErase::eraseAllData_erasesListsAndCatalogueOnly()
     folder.setSorting(QDir::Name);
     QCOMPARE(folder.entryList(QDir::Files), (QStringList{"do.rtf", "getu.rtf", "kaa.rtf", "kin.rtf", "moku.rtf",
                                                          "niti.rtf", "sui.rtf", u"買い物"_qs}));
-    QCOMPARE(fileBytes(LineFile::shoppingList(work()).filePath()), QByteArray("list\r\n"));
+    QCOMPARE(fileBytes(shoppingListFile(work()).filePath()), QByteArray("list\r\n"));
     for (int day = kMonday; day <= kSunday; ++day)
-        QCOMPARE(fileBytes(LineFile::weekdayNote(work(), day).filePath()), "note " + QByteArray::number(day));
+        QCOMPARE(fileBytes(weekdayNoteFile(work(), day).filePath()), "note " + QByteArray::number(day));
     QCOMPARE(fileBytes(trashed("tovel.dt")), QByteArray(140, 'x'));
     QCOMPARE(fileBytes(trashed(u"分類"_qs)), QByteArray("c\r\n"));
     QCOMPARE(fileBytes(trashed(u"店名"_qs)), QByteArray("s\r\n"));
@@ -324,13 +325,13 @@ void TestErase::eraseAllData_nothingThere_isNoFailure()
 void TestErase::eraseAllData_failingStep_doesNotStopTheNext()
 {
     writeAll();
-    const QString categories = LineFile::categories(work()).filePath();
+    const QString categories = categoryListFile(work()).filePath();
     if (!setImmutable(categories, true))
         QSKIP("chattr +i is not available here");
     m_immutable << categories;
     eraseAllData(work(), true, m_forGood.question());
     QCOMPARE(fileBytes(categories), QByteArray("c\r\n"));
-    QVERIFY(!QFileInfo::exists(LineFile::stores(work()).filePath()));
+    QVERIFY(!QFileInfo::exists(storeListFile(work()).filePath()));
     QVERIFY(!QFileInfo::exists(QDir(work()).filePath("tovel.dt")));
 }
 

@@ -2,7 +2,7 @@
 
 #include "core/linefile.h"
 #include "core/namelistfile.h"
-#include "core/shoppinglistfile.h"
+#include "core/shoppinglist.h"
 #include "tests/support/testfiles.h"
 #include "core/weekdaynotes.h"
 
@@ -76,7 +76,7 @@ private Q_SLOTS:
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
     QString dirPath() const { return m_dir->path(); }
-    NameListFile categories() const { return NameListFile::categories(dirPath()); }
+    NameListFile categories() const { return categoryListFile(dirPath()); }
 };
 
 void TestLineFile::init()
@@ -103,10 +103,10 @@ void TestLineFile::fixedFileNames()
     QFETCH(QString, kind);
     QFETCH(int, weekday);
     QFETCH(QString, fileName);
-    const LineFile file = kind == "categories"      ? NameListFile::categories(dirPath())
-                          : kind == "stores"        ? NameListFile::stores(dirPath())
-                          : kind == "shopping list" ? LineFile::shoppingList(dirPath())
-                                                    : WeekdayNoteFile::weekdayNote(dirPath(), weekday);
+    const LineFile file = kind == "categories"      ? categoryListFile(dirPath())
+                          : kind == "stores"        ? storeListFile(dirPath())
+                          : kind == "shopping list" ? shoppingListFile(dirPath())
+                                                    : weekdayNoteFile(dirPath(), weekday);
     QCOMPARE(file.filePath(), QDir(dirPath()).filePath(fileName));
     QCOMPARE(file.fileName(), fileName);
     QVERIFY(file.ensureExists().ok());
@@ -115,7 +115,7 @@ void TestLineFile::fixedFileNames()
 
 void TestLineFile::shoppingListFile_isTheFileNamedKaimono()
 {
-    const ShoppingListFile list = ShoppingListFile::shoppingList(dirPath());
+    const LineFile list = shoppingListFile(dirPath());
     QCOMPARE(list.filePath(), QDir(dirPath()).filePath(u"買い物"_qs));
     QVERIFY(list.appendLine(u" 残り1   平均価格2  牛乳"_qs).ok());
     QVERIFY(list.appendLine(u"今日は水曜日です"_qs).ok());
@@ -225,7 +225,7 @@ void TestLineFile::appendName_roundTripsNames()
     const QStringList names{
         u"牛乳"_qs, u"ソフト\u3000クリーム"_qs, u"ｱｲｽ"_qs, u"日本一の店　（駅前）"_qs, u"①ﾊﾟｯｸ"_qs, u"髙島屋"_qs,
         "Shop 99"};
-    const NameListFile list = NameListFile::stores(dirPath());
+    const NameListFile list = storeListFile(dirPath());
     for (const QString& name : names)
         QVERIFY(list.appendName(name).ok());
     const Result<QStringList> read = list.readNames();
@@ -259,7 +259,7 @@ void TestLineFile::fileExists_onlyForPlainFile()
 
 void TestLineFile::removeFile_deletesFile()
 {
-    const NameListFile list = NameListFile::stores(dirPath());
+    const NameListFile list = storeListFile(dirPath());
     QVERIFY(list.appendName("a").ok());
     const Status status = list.removeFile();
     QVERIFY2(status.ok(), qPrintable(status.message()));
@@ -272,7 +272,7 @@ void TestLineFile::removeFile_deletesFile()
 
 void TestLineFile::removeFile_missing_fails()
 {
-    const Status status = NameListFile::stores(dirPath()).removeFile();
+    const Status status = storeListFile(dirPath()).removeFile();
     QVERIFY(!status.ok());
     QCOMPARE(status.message(), u"ファイル「店名」がありません。"_qs);
 }
@@ -280,7 +280,7 @@ void TestLineFile::removeFile_missing_fails()
 void TestLineFile::removeFile_directory_failsAndKeepsIt()
 {
     QVERIFY(QDir(dirPath()).mkdir(u"店名"_qs));
-    const Status status = NameListFile::stores(dirPath()).removeFile();
+    const Status status = storeListFile(dirPath()).removeFile();
     QVERIFY(!status.ok());
     QCOMPARE(withoutReason(status.message()), u"ファイル「店名」を削除できませんでした。"_qs);
     QVERIFY(QFileInfo(QDir(dirPath()).filePath(u"店名"_qs)).isDir());
@@ -369,10 +369,10 @@ void TestLineFile::writeWithoutPermission_failsAndKeepsFile()
 
     // A directory that takes no new file: the missing store list cannot be created.
     QVERIFY(QFile::setPermissions(dirPath(), QFile::ReadOwner | QFile::ExeOwner));
-    const Status created = NameListFile::stores(dirPath()).ensureExists();
+    const Status created = storeListFile(dirPath()).ensureExists();
     QVERIFY(QFile::setPermissions(dirPath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     QCOMPARE(withoutReason(created.message()), u"ファイル「店名」を開けませんでした。"_qs);
-    QVERIFY(!NameListFile::stores(dirPath()).fileExists());
+    QVERIFY(!storeListFile(dirPath()).fileExists());
 }
 
 void TestLineFile::appendLines_writesAllInOrder_data()
@@ -395,7 +395,7 @@ void TestLineFile::appendLines_writesAllInOrder()
     QFETCH(QByteArray, before);
     QFETCH(QStringList, lines);
     QFETCH(QByteArray, after);
-    const LineFile list = LineFile::shoppingList(dirPath());
+    const LineFile list = shoppingListFile(dirPath());
     if (before != "<missing>")
         writeFileBytes(list.filePath(), before);
     const Status status = list.appendLines(lines);
@@ -416,7 +416,7 @@ void TestLineFile::appendLinesOnFullDisk_writesNothing()
 {
     QFETCH(QByteArray, before);
     QFETCH(int, room);
-    const LineFile list = LineFile::shoppingList(dirPath());
+    const LineFile list = shoppingListFile(dirPath());
     const qint64 oldSize = before == "<missing>" ? 0 : before.size();
     if (before != "<missing>")
         writeFileBytes(list.filePath(), before);
@@ -451,7 +451,7 @@ void TestLineFile::readText_joinsLinesWithLineFeed()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, text);
-    const LineFile note = LineFile::weekdayNote(dirPath(), Qt::Monday);
+    const LineFile note = weekdayNoteFile(dirPath(), Qt::Monday);
     writeFileBytes(note.filePath(), bytes);
     const Result<QString> read = note.readText();
     QVERIFY2(read.ok(), qPrintable(read.message()));
@@ -469,7 +469,7 @@ void TestLineFile::readText_unreadable_fails_data()
 void TestLineFile::readText_unreadable_fails()
 {
     QFETCH(bool, directory);
-    const LineFile note = LineFile::weekdayNote(dirPath(), Qt::Sunday);
+    const LineFile note = weekdayNoteFile(dirPath(), Qt::Sunday);
     if (directory)
         QVERIFY(QDir(dirPath()).mkdir("niti.rtf"));
     const Result<QString> read = note.readText();
@@ -497,7 +497,7 @@ void TestLineFile::writeText_replacesContentWithCrLf()
     QFETCH(QByteArray, before);
     QFETCH(QString, text);
     QFETCH(QByteArray, after);
-    const LineFile note = LineFile::weekdayNote(dirPath(), Qt::Wednesday);
+    const LineFile note = weekdayNoteFile(dirPath(), Qt::Wednesday);
     if (before != "<missing>")
         writeFileBytes(note.filePath(), before);
     const Status status = note.writeText(text);
@@ -509,7 +509,7 @@ void TestLineFile::writeText_replacesContentWithCrLf()
 void TestLineFile::writeText_thenReadText_givesTextBack()
 {
     const QString text = u"月曜 ○○スーパー 卵10個 98円\n\n  ﾃｨｯｼｭ 5箱\u3000特売\n①髙島屋\n"_qs;
-    const LineFile note = LineFile::weekdayNote(dirPath(), Qt::Friday);
+    const LineFile note = weekdayNoteFile(dirPath(), Qt::Friday);
     QVERIFY(note.writeText(text).ok());
     const Result<QString> read = note.readText();
     QVERIFY(read.ok());
@@ -531,7 +531,7 @@ void TestLineFile::writeTextOnFullDisk_keepsOldNote_data()
 void TestLineFile::writeTextOnFullDisk_keepsOldNote()
 {
     QFETCH(int, room);
-    const LineFile note = LineFile::weekdayNote(dirPath(), Qt::Tuesday);
+    const LineFile note = weekdayNoteFile(dirPath(), Qt::Tuesday);
     const QByteArray before = kMilk + "\r\n\r\n" + kDetergent;
     writeFileBytes(note.filePath(), before);
     Status status;
@@ -547,7 +547,7 @@ void TestLineFile::writeTextOnFullDisk_keepsOldNote()
 
 void TestLineFile::writeText_directoryInPlace_failsAndKeepsIt()
 {
-    const LineFile note = LineFile::weekdayNote(dirPath(), Qt::Thursday);
+    const LineFile note = weekdayNoteFile(dirPath(), Qt::Thursday);
     QVERIFY(QDir(dirPath()).mkdir("moku.rtf"));
     writeFileBytes(QDir(note.filePath()).filePath("inner"), "x");
     const Status status = note.writeText("note");

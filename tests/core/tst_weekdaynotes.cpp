@@ -54,7 +54,7 @@ void TestWeekdayNotes::weekdayTable()
     QFETCH(QString, fileName);
     QCOMPARE(weekdayName(weekday), name);
     QCOMPARE(weekdayNoteFileName(weekday), fileName);
-    QCOMPARE(WeekdayNoteFile::weekdayNote("/w", weekday).filePath(), "/w/" + fileName);
+    QCOMPARE(weekdayNoteFile("/w", weekday).filePath(), "/w/" + fileName);
     QCOMPARE(weekdayOfName(name), std::optional<int>(weekday));
 }
 
@@ -129,7 +129,7 @@ void TestWeekdayNotes::notes_readAsLines()
     QFETCH(QByteArray, bytes);
     QFETCH(QStringList, lines);
     QTemporaryDir dir;
-    const WeekdayNoteFile note = WeekdayNoteFile::weekdayNote(dir.path(), 3);
+    const WeekdayNoteFile note = weekdayNoteFile(dir.path(), 3);
     writeFileBytes(note.filePath(), bytes);
     const Result<QStringList> read = note.readLines();
     QVERIFY(read.ok());

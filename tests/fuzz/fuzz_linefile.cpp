@@ -3,8 +3,9 @@
 // note, which is read as one text.
 #include "core/cp932.h"
 #include "tests/fuzz/fuzzsupport.h"
-#include "core/linefile.h"
+#include "core/namelistfile.h"
 #include "core/shoppinglist.h"
+#include "core/weekdaynotes.h"
 
 namespace {
 
@@ -60,10 +61,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QByteArray bytes = fuzzsupport::bytesOf(data, size);
     const QString& dir = fuzzsupport::workDir();
-    const LineFile categories = LineFile::categories(dir);
-    const LineFile stores = LineFile::stores(dir);
-    const LineFile shopping = LineFile::shoppingList(dir);
-    const LineFile note = LineFile::weekdayNote(dir, 1);
+    const LineFile categories = categoryListFile(dir);
+    const LineFile stores = storeListFile(dir);
+    const LineFile shopping = shoppingListFile(dir);
+    const LineFile note = weekdayNoteFile(dir, 1);
     for (const LineFile* file : {&categories, &shopping, &note})
         fuzzsupport::writeBytes(file->filePath(), bytes);
 

@@ -6,9 +6,9 @@
 #include "tests/support/fakes.h"
 #include "ui/common/filledcircle.h"
 #include "ui/list/form2.h"
-#include "core/linefile.h"
 #include "ui/common/look.h"
 #include "core/productrecord.h"
+#include "core/shoppinglist.h"
 #include "tests/support/testfiles.h"
 
 #include <QApplication>
@@ -857,7 +857,7 @@ void TestForm2::list1_holdsTheFileLinesAfterEveryAddition()
         writeFileBytes(path, leftOver);
     s.show();
 
-    const auto fileLines = [&] { return *LineFile::shoppingList(s.dir.path()).readLines(); };
+    const auto fileLines = [&] { return *shoppingListFile(s.dir.path()).readLines(); };
     s.click("Label21");
     QCOMPARE(s.list("List1"), fileLines());
     if (!between.isEmpty()) {

@@ -6,10 +6,10 @@
 #include "ui/entry/form1.h"
 #include "ui/list/form2.h"
 #include "ui/notes/form3.h"
-#include "core/linefile.h"
 #include "ui/common/look.h"
 #include "app/navigator.h"
 #include "core/productrecord.h"
+#include "core/shoppinglist.h"
 #include "tests/support/testfiles.h"
 
 #include <QApplication>

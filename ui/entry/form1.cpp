@@ -312,7 +312,7 @@ void Form1::addName(bool category)
     const QString name = box->currentText();
     if (name.isEmpty())
         return;
-    const NameListFile file = category ? NameListFile::categories(m_workDir) : NameListFile::stores(m_workDir);
+    const NameListFile file = category ? categoryListFile(m_workDir) : storeListFile(m_workDir);
     if (const Status appended = file.appendName(name); !appended) {
         m_boxes.inform(appended.message());
         return;
@@ -324,7 +324,7 @@ void Form1::addName(bool category)
 void Form1::fillNameList(bool category)
 {
     QComboBox* box = category ? m_ui->Combo1 : m_ui->Combo2;
-    const NameListFile file = category ? NameListFile::categories(m_workDir) : NameListFile::stores(m_workDir);
+    const NameListFile file = category ? categoryListFile(m_workDir) : storeListFile(m_workDir);
     if (const Status ensured = file.ensureExists(); !ensured) {
         m_boxes.inform(ensured.message());
         return;

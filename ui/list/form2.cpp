@@ -12,11 +12,11 @@
 #include "core/japanesedate.h"
 #include "ui/common/look.h"
 #include "ui/common/messageboxes.h"
+#include "core/namelistfile.h"
 #include "core/pagemodel.h"
 #include "ui/common/palette.h"
 #include "ui/common/printer.h"
 #include "core/productsearch.h"
-#include "ui/common/screenwindow.h"
 #include "core/shoppinglist.h"
 #include "ui_form2.h"
 #include "core/weekdaynotes.h"
@@ -289,7 +289,7 @@ void Form2::showTodaysNotes()
     if (!read->whole && !m_toldNoteTooLarge && !m_quiet) {
         m_toldNoteTooLarge = true;
         const int weekday = weekdayOfName(m_noteWeekday->text()).value_or(kMonday);
-        m_boxes.inform(textfile::tooLargeToShowWhole(LineFile::weekdayNote(m_workDir, weekday).filePath()));
+        m_boxes.inform(textfile::tooLargeToShowWhole(weekdayNoteFile(m_workDir, weekday).filePath()));
     }
     // An unchanged note is left standing rather than drawn again.
     QStringList shown;
@@ -307,7 +307,7 @@ Result<textfile::ShownLines> Form2::todaysNoteLines() const
     const std::optional<int> weekday = weekdayOfName(m_noteWeekday->text());
     if (!weekday)
         return textfile::ShownLines();
-    const LineFile note = LineFile::weekdayNote(m_workDir, *weekday);
+    const LineFile note = weekdayNoteFile(m_workDir, *weekday);
     // A note taken away while the program runs is an empty note.
     if (!note.fileExists())
         return textfile::ShownLines();
@@ -560,12 +560,12 @@ void Form2::printShoppingList()
 
 void Form2::eraseStores()
 {
-    eraseNameList(LineFile::stores(m_workDir), QString::fromUtf16(kEraseStoresQuestion));
+    eraseNameList(storeListFile(m_workDir), QString::fromUtf16(kEraseStoresQuestion));
 }
 
 void Form2::eraseCategories()
 {
-    eraseNameList(LineFile::categories(m_workDir), QString::fromUtf16(kEraseCategoriesQuestion));
+    eraseNameList(categoryListFile(m_workDir), QString::fromUtf16(kEraseCategoriesQuestion));
 }
 
 void Form2::eraseNameList(const LineFile& list, const QString& question)
@@ -590,7 +590,7 @@ void Form2::eraseAllData()
 void Form2::exitProgram()
 {
     // A missing file or one that cannot be deleted must not keep the user from leaving.
-    (void)LineFile::shoppingList(m_workDir).removeFile();
+    (void)shoppingListFile(m_workDir).removeFile();
     allowClose();
     QApplication::exit(0);
 }

@@ -74,7 +74,7 @@ void Form3::loadWeekdayNotes()
     QStringList failures;
     QStringList tooLarge;
     for (int day = kMonday; day <= kSunday; ++day) {
-        const WeekdayNoteFile note = WeekdayNoteFile::weekdayNote(m_workDir, day);
+        const WeekdayNoteFile note = weekdayNoteFile(m_workDir, day);
         QPlainTextEdit* box = noteBox(day);
         box->clear();
         box->setReadOnly(false);
@@ -113,7 +113,7 @@ void Form3::saveWeekdayNotes()
     if (!confirmLostCharacters())
         return;
     for (int day = kMonday; day <= kSunday; ++day) {
-        const WeekdayNoteFile note = WeekdayNoteFile::weekdayNote(m_workDir, day);
+        const WeekdayNoteFile note = weekdayNoteFile(m_workDir, day);
         const QString text = noteBox(day)->toPlainText();
         // A note left as it was loaded is not written again: a file that cannot be read, or holds bytes that do not
         // decode, stays byte for byte what it was. Only a file gone missing is brought back.
