@@ -164,10 +164,8 @@ std::optional<QString> eraseNameList(const LineFile& list, bool confirmed, const
     return QStringLiteral("ファイルを消去しました！");
 }
 
-void eraseAllData(const QString& workDir, bool confirmed, const EraseQuestion& askForGood)
+void eraseAllData(const QString& workDir, const EraseQuestion& askForGood)
 {
-    if (!confirmed)
-        return;
     const QDir dir(workDir);
     ForGood forGood(askForGood, true);
     // Each step on its own: a failure of one does not stop the next.

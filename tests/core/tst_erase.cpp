@@ -66,7 +66,6 @@ private Q_SLOTS:
     void eraseNameList_undeletable_saysSo();
     void eraseNameList_directoryInPlace_countsAsErased();
 
-    void eraseAllData_cancel_changesNothing();
     void eraseAllData_erasesListsAndCatalogueOnly();
     void eraseAllData_nothingThere_isNoFailure();
     void eraseAllData_failingStep_doesNotStopTheNext();
@@ -288,19 +287,10 @@ void TestErase::eraseNameList_directoryInPlace_countsAsErased()
     QVERIFY(QFileInfo(storeListFile(work()).filePath()).isDir());
 }
 
-void TestErase::eraseAllData_cancel_changesNothing()
-{
-    writeAll();
-    eraseAllData(work(), false, m_forGood.question());
-    QCOMPARE(QDir(work()).entryList(QDir::Files).size(), 12);
-    QVERIFY(!QFileInfo::exists(m_home->filePath("data/Trash/files")) ||
-            QDir(m_home->filePath("data/Trash/files")).isEmpty());
-}
-
 void TestErase::eraseAllData_erasesListsAndCatalogueOnly()
 {
     writeAll();
-    eraseAllData(work(), true, m_forGood.question());
+    eraseAllData(work(), m_forGood.question());
     QDir folder(work());
     folder.setSorting(QDir::Name);
     QCOMPARE(folder.entryList(QDir::Files), (QStringList{"do.rtf", "getu.rtf", "kaa.rtf", "kin.rtf", "moku.rtf",
@@ -318,7 +308,7 @@ void TestErase::eraseAllData_nothingThere_isNoFailure()
 {
     // A folder in the catalogue's place is no data of the program's and stays.
     QVERIFY(QDir(work()).mkdir("tovel.dt"));
-    eraseAllData(work(), true, m_forGood.question());
+    eraseAllData(work(), m_forGood.question());
     QCOMPARE(QDir(work()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"tovel.dt"});
 }
 
@@ -329,7 +319,7 @@ void TestErase::eraseAllData_failingStep_doesNotStopTheNext()
     if (!setImmutable(categories, true))
         QSKIP("chattr +i is not available here");
     m_immutable << categories;
-    eraseAllData(work(), true, m_forGood.question());
+    eraseAllData(work(), m_forGood.question());
     QCOMPARE(fileBytes(categories), QByteArray("c\r\n"));
     QVERIFY(!QFileInfo::exists(storeListFile(work()).filePath()));
     QVERIFY(!QFileInfo::exists(QDir(work()).filePath("tovel.dt")));
@@ -347,7 +337,7 @@ void TestErase::eraseAllData_noTrashCanBeMade_asksOnceForAll()
     qputenv("XDG_DATA_HOME", QFile::encodeName(m_home->filePath("no-data")));
     writeAll();
     m_forGood.answers = {forGood};
-    eraseAllData(work(), true, m_forGood.question());
+    eraseAllData(work(), m_forGood.question());
     QCOMPARE(m_forGood.asked, QStringList{eraseForGoodQuestion(u"分類"_qs, true)});
     QCOMPARE(QDir(work()).entryList(QDir::Files).size(), forGood ? 8 : 12);
 }

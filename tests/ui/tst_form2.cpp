@@ -435,10 +435,11 @@ void TestForm2::remainingCounts_blackUntilReturnRefresh()
     writeCatalogue(screen.dir.path(), {product(1, 100, qint16(stock))});
     screen.show();
     screen.click("Command1");
-    QCOMPARE(textColour(screen.label(21)), kBlack);
+    const QLabel* remaining = screen.label(21);
+    QCOMPARE(remaining->palette().color(remaining->foregroundRole()), kBlack);
 
     screen.form.returnRefresh();
-    QCOMPARE(textColour(screen.label(21)), afterReturn);
+    QCOMPARE(remaining->palette().color(remaining->foregroundRole()), afterReturn);
 }
 
 void TestForm2::returnRefresh_leavesAveragesAlone()
@@ -1069,12 +1070,17 @@ void TestForm2::eraseAll_cancelKeepsEverything()
     writeFileBytes(s.file(u"分類"_qs), "A\r\n");
     writeFileBytes(s.file(u"店名"_qs), "B\r\n");
     s.show();
+    const QStringList before = QDir(s.dir.path()).entryList(QDir::Files);
+    const QDir trash(m_home.filePath("Trash/files"));
+    const QStringList trashedBefore = trash.entryList(QDir::Files);
     s.boxes.setNextAnswer(false);
     s.click("Command11");
     QCOMPARE(s.boxes.shown, QStringList{QStringLiteral("お買得情報以外のデータをすべて消去します。いいですか？")});
+    QCOMPARE(QDir(s.dir.path()).entryList(QDir::Files), before);
     QCOMPARE(fileBytes(s.file(u"分類"_qs)), QByteArray("A\r\n"));
     QCOMPARE(fileBytes(s.file(u"店名"_qs)), QByteArray("B\r\n"));
     QCOMPARE(fileBytes(s.catalogueFile()), catalogueBytes(budgetProducts()));
+    QCOMPARE(trash.entryList(QDir::Files), trashedBefore);
 }
 
 void TestForm2::eraseAll_keepsNotesAndShoppingList()

@@ -166,11 +166,6 @@ void setTextColour(QWidget* widget, const QColor& colour)
     widget->setPalette(palette);
 }
 
-QColor textColour(const QWidget* widget)
-{
-    return widget->palette().color(widget->foregroundRole());
-}
-
 void removeCloseBox(QWidget* window, TitleBar bar)
 {
     // Qt's own minimise flag would bring the system menu with it; the hints alone offer the minimise button.

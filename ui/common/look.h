@@ -29,7 +29,6 @@ void setUpApplication(QApplication& app);
 void setBackgroundColour(QWidget* widget, const QColor& colour);
 [[nodiscard]] QColor backgroundColour(const QWidget* widget);
 void setTextColour(QWidget* widget, const QColor& colour);
-[[nodiscard]] QColor textColour(const QWidget* widget);
 
 // What the title bar offers besides moving the window.
 enum class TitleBar { MoveOnly, Minimise };

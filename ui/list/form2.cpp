@@ -580,7 +580,7 @@ void Form2::eraseAllData()
 {
     if (!m_boxes.confirm(QString::fromUtf16(kEraseAllQuestion)))
         return;
-    ::eraseAllData(m_workDir, true, [this](const QString& forGood) { return m_boxes.confirm(forGood); });
+    ::eraseAllData(m_workDir, [this](const QString& forGood) { return m_boxes.confirm(forGood); });
     // Shown again, the screen is activated and rebuilds the page and today's note from what is left on disk.
     hide();
     show();
