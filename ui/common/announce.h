@@ -27,11 +27,13 @@ inline void announce(const QString& message)
     QWidget* window = QApplication::activeWindow();
     if (!window)
         return;
-    const QString name = QStringLiteral("announcement");
-    auto* notice = window->findChild<QWidget*>(name, Qt::FindDirectChildrenOnly);
+    // The window keeps its notification in a property: a search through its children would run at every message.
+    static constexpr char kNoticeProperty[] = "_kaimonocho_announcement";
+    auto* notice = window->property(kNoticeProperty).value<QWidget*>();
     if (!notice) {
         notice = new QWidget(window);
-        notice->setObjectName(name);
+        notice->setObjectName(QStringLiteral("announcement"));
+        window->setProperty(kNoticeProperty, QVariant::fromValue(notice));
         setAccessibleRole(notice, QAccessible::Notification);
         notice->setGeometry(0, 0, 0, 0);
         notice->setFocusPolicy(Qt::NoFocus);

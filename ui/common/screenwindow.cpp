@@ -35,8 +35,15 @@ void applyLook(QWidget* widget, double pointSize, bool bold, const QColor& backg
 {
     if (pointSize > 0)
         widget->setFont(screenFont(pointSize, bold));
+    if (!background.isValid() && !text.isValid())
+        return;
+    // One palette for both colours: each setPalette resolves and spreads it to the control's children again.
+    QPalette palette = widget->palette();
     if (background.isValid())
-        setBackgroundColour(widget, background);
+        palette.setColor(widget->backgroundRole(), background);
     if (text.isValid())
-        setTextColour(widget, text);
+        palette.setColor(widget->foregroundRole(), text);
+    widget->setPalette(palette);
+    if (background.isValid() && widget->backgroundRole() == QPalette::Window && !widget->isWindow())
+        widget->setAutoFillBackground(true);
 }
