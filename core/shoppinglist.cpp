@@ -114,3 +114,8 @@ Result<QString> ShoppingList::clear() const
         return removed;
     return QStringLiteral("クリアしました！");
 }
+
+void discardShoppingListAtExit(const QString& workDir)
+{
+    (void)shoppingListFile(workDir).removeFile();
+}

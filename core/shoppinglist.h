@@ -61,3 +61,7 @@ public:
 private:
     LineFile m_file;
 };
+
+// "終了": the day's list goes with the run. A missing file, or one that cannot be deleted, must not keep the user from
+// leaving, so nothing is reported.
+void discardShoppingListAtExit(const QString& workDir);

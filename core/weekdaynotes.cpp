@@ -46,3 +46,21 @@ Status ensureWeekdayNotesExist(const QString& workDir)
     }
     return first;
 }
+
+Result<TodaysNote> readTodaysNote(const QString& workDir, const QString& weekdayName)
+{
+    const std::optional<int> weekday = weekdayOfName(weekdayName);
+    if (!weekday)
+        return TodaysNote();
+    const LineFile note = weekdayNoteFile(workDir, *weekday);
+    if (!note.fileExists())
+        return TodaysNote();
+    const Result<textfile::ShownLines> read = note.readShownLines();
+    if (!read)
+        return read.status();
+    TodaysNote shown;
+    shown.lines = read->lines;
+    if (!read->whole)
+        shown.tooLargeMessage = textfile::tooLargeToShowWhole(note.filePath());
+    return shown;
+}

@@ -7,6 +7,7 @@
 #include "core/result.h"
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 // The seven weekday notes: plain text in code page 932 with CR LF, whatever their extension says. Weekdays count as
@@ -23,3 +24,11 @@ using WeekdayNoteFile = LineFile;
 
 // ensureExists for the seven notes in order. All seven are tried; the first failure is reported.
 Status ensureWeekdayNotesExist(const QString& workDir);
+
+// Today's note as the list screen shows it: the note of the weekday the name gives, read no further than the screens
+// show. No note for a text that names no weekday, and a note taken away while the program runs is an empty note.
+struct TodaysNote {
+    QStringList lines;
+    QString tooLargeMessage; // what to tell once when the note goes on beyond what is shown; empty when it is whole
+};
+[[nodiscard]] Result<TodaysNote> readTodaysNote(const QString& workDir, const QString& weekdayName);

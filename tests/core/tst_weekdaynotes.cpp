@@ -25,6 +25,8 @@ private Q_SLOTS:
     void ensureWeekdayNotesExist_triesAllAndReportsFirstFailure();
     void notes_readAsLines_data();
     void notes_readAsLines();
+    void readTodaysNote_asTheListScreenShowsIt_data();
+    void readTodaysNote_asTheListScreenShowsIt();
 };
 
 void TestWeekdayNotes::initTestCase()
@@ -134,6 +136,36 @@ void TestWeekdayNotes::notes_readAsLines()
     const Result<QStringList> read = note.readLines();
     QVERIFY(read.ok());
     QCOMPARE(*read, lines);
+}
+
+void TestWeekdayNotes::readTodaysNote_asTheListScreenShowsIt_data()
+{
+    QTest::addColumn<QString>("weekdayName");
+    QTest::addColumn<QByteArray>("bytes"); // of Wednesday's note; empty: no file
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<bool>("tooLarge");
+    const QByteArray large = QByteArray("a\r\n") + QByteArray(textfile::kShownLimit, 'b');
+    QTest::newRow("the note of the day") << u"水曜日"_qs << QByteArray("a\r\nb") << QStringList{"a", "b"} << false;
+    QTest::newRow("no file: an empty note") << u"水曜日"_qs << QByteArray() << QStringList() << false;
+    QTest::newRow("no weekday: no note") << u"Wednesday"_qs << QByteArray("a") << QStringList() << false;
+    QTest::newRow("too large: its first part, and the message")
+        << u"水曜日"_qs << large << QStringList{"a", QString(textfile::kShownLimit - 3, u'b')} << true;
+}
+
+void TestWeekdayNotes::readTodaysNote_asTheListScreenShowsIt()
+{
+    QFETCH(QString, weekdayName);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, lines);
+    QFETCH(bool, tooLarge);
+    QTemporaryDir dir;
+    const QString path = weekdayNoteFile(dir.path(), 3).filePath();
+    if (!bytes.isEmpty())
+        writeFileBytes(path, bytes);
+    const Result<TodaysNote> read = readTodaysNote(dir.path(), weekdayName);
+    QVERIFY(read.ok());
+    QCOMPARE(read->lines, lines);
+    QCOMPARE(read->tooLargeMessage, tooLarge ? textfile::tooLargeToShowWhole(path) : QString());
 }
 
 QTEST_GUILESS_MAIN(TestWeekdayNotes)

@@ -278,7 +278,7 @@ void Form2::prepareWeekdayNotes()
 
 void Form2::showTodaysNotes()
 {
-    const Result<textfile::ShownLines> read = todaysNoteLines();
+    const Result<TodaysNote> read = readTodaysNote(m_workDir, m_noteWeekday->text());
     if (!read) {
         m_todaysNotes->clear();
         reportOnce(m_lastNotesReported, read.message());
@@ -286,10 +286,9 @@ void Form2::showTodaysNotes()
     }
     m_lastNotesReported.clear();
     // Told by the activation, not while the first page is filled before the window shows.
-    if (!read->whole && !m_toldNoteTooLarge && !m_quiet) {
+    if (!read->tooLargeMessage.isEmpty() && !m_toldNoteTooLarge && !m_quiet) {
         m_toldNoteTooLarge = true;
-        const int weekday = weekdayOfName(m_noteWeekday->text()).value_or(kMonday);
-        m_boxes.inform(textfile::tooLargeToShowWhole(weekdayNoteFile(m_workDir, weekday).filePath()));
+        m_boxes.inform(read->tooLargeMessage);
     }
     // An unchanged note is left standing rather than drawn again.
     QStringList shown;
@@ -299,19 +298,6 @@ void Form2::showTodaysNotes()
         return;
     m_todaysNotes->clear();
     m_todaysNotes->addItems(read->lines);
-}
-
-// Empty when there is no note for today.
-Result<textfile::ShownLines> Form2::todaysNoteLines() const
-{
-    const std::optional<int> weekday = weekdayOfName(m_noteWeekday->text());
-    if (!weekday)
-        return textfile::ShownLines();
-    const LineFile note = weekdayNoteFile(m_workDir, *weekday);
-    // A note taken away while the program runs is an empty note.
-    if (!note.fileExists())
-        return textfile::ShownLines();
-    return note.readShownLines();
 }
 
 void Form2::showRow(int row, const PageRow& texts, bool withAverage)
@@ -589,8 +575,7 @@ void Form2::eraseAllData()
 
 void Form2::exitProgram()
 {
-    // A missing file or one that cannot be deleted must not keep the user from leaving.
-    (void)shoppingListFile(m_workDir).removeFile();
+    discardShoppingListAtExit(m_workDir);
     allowClose();
     QApplication::exit(0);
 }

@@ -97,7 +97,6 @@ private:
     void reportOnce(QString& lastReported, const QString& message);
     void fillFirstPage();
     void prepareWeekdayNotes();
-    Result<textfile::ShownLines> todaysNoteLines() const;
     // Whether List1 now shows the whole file; none when it could not be read.
     std::optional<bool> reloadShoppingList();
     void showAppended(const textfile::Appended& appended);
