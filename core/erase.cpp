@@ -19,7 +19,7 @@ namespace {
 // A trash holding this many files of one name takes no more of it: trying names never goes on without end.
 constexpr int kNamesTried = 1000;
 
-// Made private to the user where missing, the folders above it too, as the base directory specification asks.
+// Made private to the user where missing, the folders above it too, as the XDG base directory rules ask.
 bool makePrivateFolder(const QString& path)
 {
     const QFileInfo info(path);

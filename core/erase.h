@@ -9,7 +9,7 @@
 #include <optional>
 
 // The erase commands. Each takes the user's answer to its question and does the erasing. An erased file goes to the
-// user's trash (made when missing, as the freedesktop.org trash specification says), so a mistaken erase can be undone
+// user's trash (made when missing, as the freedesktop.org trash standard says), so a mistaken erase can be undone
 // there. Where the trash cannot take the file, the user is asked whether to erase it for good; only OK deletes it.
 
 inline constexpr char16_t kEraseStoresQuestion[] = u"店名のデータを消去します。いいですか？";
