@@ -7,6 +7,7 @@
 #include "core/result.h"
 
 #include <QString>
+#include <array>
 #include <QStringList>
 #include <optional>
 
@@ -32,3 +33,27 @@ struct TodaysNote {
     QString tooLargeMessage; // what to tell once when the note goes on beyond what is shown; empty when it is whole
 };
 [[nodiscard]] Result<TodaysNote> readTodaysNote(const QString& workDir, const QString& weekdayName);
+
+// The seven notes for the editor, Monday first. A note that cannot be read shows empty, and one too large to show
+// whole shows its beginning, read-only, so that an untouched note is never written back. The messages tell each
+// kind once for all the notes; empty when there is nothing to tell.
+struct EditorNote {
+    QString text;
+    bool readOnly = false;
+};
+struct EditorNotes {
+    std::array<EditorNote, 7> notes;
+    QString unreadableMessage;
+    QString tooLargeMessage;
+};
+[[nodiscard]] EditorNotes loadEditorNotes(const QString& workDir);
+
+// The one question before anything is written when notes to be written hold characters the files cannot store;
+// empty when none does. texts: the notes to be written, Monday first; an absent one is not written.
+[[nodiscard]] QString lostCharactersQuestion(const std::array<std::optional<QString>, 7>& texts);
+
+// Writes the notes to be written in weekday order, and a note whose file went missing, which is brought back;
+// a note that was not changed is left byte for byte. Stops at the first that cannot be written, with the question
+// whether to go back without the rest. saved learns which were written.
+[[nodiscard]] Status saveEditorNotes(const QString& workDir, const std::array<std::optional<QString>, 7>& changed,
+                                     const std::array<QString, 7>& texts, std::array<bool, 7>& saved);

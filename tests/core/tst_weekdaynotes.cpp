@@ -4,6 +4,7 @@
 #include "core/weekdaynotes.h"
 
 #include <QDir>
+#include <QFile>
 #include <QLocale>
 #include <QTemporaryDir>
 #include <QTest>
@@ -27,6 +28,9 @@ private Q_SLOTS:
     void notes_readAsLines();
     void readTodaysNote_asTheListScreenShowsIt_data();
     void readTodaysNote_asTheListScreenShowsIt();
+    void loadEditorNotes_unreadableEmptyTooLargeReadOnly();
+    void saveEditorNotes_writesChangedAndMissing_stopsAtFirstFailure();
+    void lostCharactersQuestion_onlyForNotesToBeWritten();
 };
 
 void TestWeekdayNotes::initTestCase()
@@ -166,6 +170,61 @@ void TestWeekdayNotes::readTodaysNote_asTheListScreenShowsIt()
     QVERIFY(read.ok());
     QCOMPARE(read->lines, lines);
     QCOMPARE(read->tooLargeMessage, tooLarge ? textfile::tooLargeToShowWhole(path) : QString());
+}
+
+void TestWeekdayNotes::loadEditorNotes_unreadableEmptyTooLargeReadOnly()
+{
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(weekdayNoteFileName(1))); // a folder where Monday's note belongs
+    writeFileBytes(weekdayNoteFile(dir.path(), 2).filePath(), QByteArray("\x93\xc1\x94\x84"));
+    writeFileBytes(weekdayNoteFile(dir.path(), 3).filePath(), QByteArray(textfile::kShownLimit + 1, 'a'));
+
+    const EditorNotes loaded = loadEditorNotes(dir.path());
+    QCOMPARE(loaded.notes[0].text, QString());
+    QCOMPARE(loaded.notes[1].text, u"特売"_qs);
+    QVERIFY(!loaded.notes[1].readOnly);
+    QCOMPARE(loaded.notes[2].text, QString(textfile::kShownLimit, u'a'));
+    QVERIFY(loaded.notes[2].readOnly);
+    QCOMPARE(loaded.notes[3].text, QString()); // no file: an empty note
+    QVERIFY(loaded.unreadableMessage.startsWith(u"次のお買得情報を読み込めませんでした。空欄で表示します。\n\n月曜日："_qs));
+    QVERIFY(loaded.tooLargeMessage.startsWith(u"水曜日："_qs));
+    QVERIFY(loaded.tooLargeMessage.endsWith(u"この欄は読み取り専用です。ファイルはそのまま残ります。"_qs));
+}
+
+void TestWeekdayNotes::saveEditorNotes_writesChangedAndMissing_stopsAtFirstFailure()
+{
+    QTemporaryDir dir;
+    for (int day = kMonday; day <= kSunday; ++day)
+        writeFileBytes(weekdayNoteFile(dir.path(), day).filePath(), QByteArray("old"));
+    QFile::remove(weekdayNoteFile(dir.path(), 2).filePath()); // Tuesday's file went missing
+    QFile::remove(weekdayNoteFile(dir.path(), 4).filePath());
+    QVERIFY(QDir(dir.path()).mkdir(weekdayNoteFileName(4))); // Thursday's cannot be written
+
+    std::array<std::optional<QString>, 7> changed;
+    changed[0] = u"月"_qs;
+    changed[3] = u"木"_qs;
+    changed[4] = u"金"_qs;
+    std::array<QString, 7> texts{u"月"_qs, u"火"_qs, u"old"_qs, u"木"_qs, u"金"_qs, u"old"_qs, u"old"_qs};
+    std::array<bool, 7> saved{};
+    const Status status = saveEditorNotes(dir.path(), changed, texts, saved);
+
+    QVERIFY(!status.ok());
+    QVERIFY(status.message().contains(u"木曜日のお買得情報（moku.rtf）を保存できませんでした。"_qs));
+    QCOMPARE(saved, (std::array<bool, 7>{true, true, false, false, false, false, false}));
+    QCOMPARE(fileBytes(weekdayNoteFile(dir.path(), 1).filePath()), QByteArray("\x8c\x8e"));
+    QCOMPARE(fileBytes(weekdayNoteFile(dir.path(), 2).filePath()), QByteArray("\x89\xce")); // brought back
+    QCOMPARE(fileBytes(weekdayNoteFile(dir.path(), 3).filePath()), QByteArray("old"));    // unchanged, not written
+    QCOMPARE(fileBytes(weekdayNoteFile(dir.path(), 5).filePath()), QByteArray("old"));    // after the failure
+}
+
+void TestWeekdayNotes::lostCharactersQuestion_onlyForNotesToBeWritten()
+{
+    std::array<std::optional<QString>, 7> texts;
+    QCOMPARE(lostCharactersQuestion(texts), QString());
+    texts[1] = u"10時〜12時"_qs; // stored as Windows stores it
+    QCOMPARE(lostCharactersQuestion(texts), QString());
+    texts[6] = QString::fromUcs4(U"卵\U0001F95A");
+    QVERIFY(lostCharactersQuestion(texts).contains(QString::fromUcs4(U"日曜日：\U0001F95A")));
 }
 
 QTEST_GUILESS_MAIN(TestWeekdayNotes)

@@ -3,16 +3,13 @@
 #include "ui/notes/form3.h"
 
 #include "ui/common/accessibility.h"
-#include "core/cp932.h"
 #include "ui/common/look.h"
 #include "ui/common/messageboxes.h"
 #include "ui/common/palette.h"
 #include "ui/common/screenwindow.h"
-#include "core/textfile.h"
 #include "ui_form3.h"
 #include "core/weekdaynotes.h"
 
-#include <QFileInfo>
 #include <QPlainTextEdit>
 
 namespace {
@@ -71,89 +68,53 @@ QPlainTextEdit* Form3::noteBox(int weekday) const
 
 void Form3::loadWeekdayNotes()
 {
-    QStringList failures;
-    QStringList tooLarge;
+    const EditorNotes loaded = loadEditorNotes(m_workDir);
     for (int day = kMonday; day <= kSunday; ++day) {
-        const WeekdayNoteFile note = weekdayNoteFile(m_workDir, day);
+        const EditorNote& note = loaded.notes.at(size_t(day - kMonday));
         QPlainTextEdit* box = noteBox(day);
-        box->clear();
-        box->setReadOnly(false);
-        // A note removed from outside reads as no note; the save brings the file back.
-        if (QFileInfo::exists(note.filePath())) {
-            const Result<textfile::ShownText> read = note.readShownText();
-            if (read)
-                box->setPlainText(read->text);
-            else
-                failures << weekdayName(day) + QStringLiteral("：") + read.message();
-            // Only its beginning is shown, so it cannot be edited: unchanged, it is never written back.
-            if (read && !read->whole) {
-                box->setReadOnly(true);
-                tooLarge << weekdayName(day) + QStringLiteral("：") + textfile::tooLargeToShowWhole(note.filePath());
-            }
-        }
+        box->setPlainText(note.text);
+        box->setReadOnly(note.readOnly);
         // What the box shows now, not what was handed to it: the box may give back a text in its own form.
         m_loaded.at(size_t(day - kMonday)) = box->toPlainText();
     }
-    if (!failures.isEmpty())
-        m_boxes.inform(QStringLiteral("次のお買得情報を読み込めませんでした。空欄で表示します。\n\n") +
-                       failures.join(QLatin1Char('\n')) +
-                       QStringLiteral("\n\n空欄のままOKを押しても、このファイルは書き換えません。"));
-    if (!tooLarge.isEmpty())
-        m_boxes.inform(tooLarge.join(QLatin1Char('\n')) +
-                       QStringLiteral("\n\nこの欄は読み取り専用です。ファイルはそのまま残ります。"));
+    if (!loaded.unreadableMessage.isEmpty())
+        m_boxes.inform(loaded.unreadableMessage);
+    if (!loaded.tooLargeMessage.isEmpty())
+        m_boxes.inform(loaded.tooLargeMessage);
 }
 
-bool Form3::isChanged(int weekday) const
+// The notes whose box differs from what was loaded into it, Monday first; the others are not written.
+std::array<std::optional<QString>, 7> Form3::changedNotes() const
 {
-    return noteBox(weekday)->toPlainText() != m_loaded.at(size_t(weekday - kMonday));
+    std::array<std::optional<QString>, 7> changed;
+    for (int day = kMonday; day <= kSunday; ++day) {
+        const QString text = noteBox(day)->toPlainText();
+        if (text != m_loaded.at(size_t(day - kMonday)))
+            changed.at(size_t(day - kMonday)) = text;
+    }
+    return changed;
 }
 
 void Form3::saveWeekdayNotes()
 {
-    if (!confirmLostCharacters())
+    const std::array<std::optional<QString>, 7> changed = changedNotes();
+    // One question for all the notes to be written, before anything is written.
+    const QString question = lostCharactersQuestion(changed);
+    if (!question.isEmpty() && !m_boxes.confirm(question))
         return;
-    for (int day = kMonday; day <= kSunday; ++day) {
-        const WeekdayNoteFile note = weekdayNoteFile(m_workDir, day);
-        const QString text = noteBox(day)->toPlainText();
-        // A note left as it was loaded is not written again: a file that cannot be read, or holds bytes that do not
-        // decode, stays byte for byte what it was. Only a file gone missing is brought back.
-        if (!isChanged(day) && QFileInfo::exists(note.filePath()))
-            continue;
-        const Status saved = note.writeText(text);
-        if (saved) {
-            m_loaded.at(size_t(day - kMonday)) = text;
-            continue;
-        }
-        const bool leave =
-            m_boxes.confirm(saved.message() +
-                            QStringLiteral("\n\n%1のお買得情報（%2）を保存できませんでした。"
-                                           "残りを保存せずに一覧に戻りますか？\n"
-                                           "（キャンセルを押すと入力画面に戻ります。入力した内容はそのまま残ります。）")
-                                .arg(weekdayName(day), note.fileName()));
-        if (leave)
-            requestReturn();
-        return;
+    std::array<QString, 7> texts;
+    for (int day = kMonday; day <= kSunday; ++day)
+        texts.at(size_t(day - kMonday)) = noteBox(day)->toPlainText();
+    std::array<bool, 7> saved{};
+    const Status status = saveEditorNotes(m_workDir, changed, texts, saved);
+    for (size_t at = 0; at < saved.size(); ++at) {
+        if (saved.at(at))
+            m_loaded.at(at) = texts.at(at);
     }
+    // A save that fails asks whether to go back without the rest; Cancel stays with the boxes as typed.
+    if (!status && !m_boxes.confirm(status.message()))
+        return;
     requestReturn();
-}
-
-// One question for all the notes to be written, before anything is written.
-bool Form3::confirmLostCharacters()
-{
-    QStringList notes;
-    for (int day = kMonday; day <= kSunday; ++day) {
-        if (!isChanged(day))
-            continue;
-        const QStringList lost = cp932::lostCharacters(noteBox(day)->toPlainText());
-        if (!lost.isEmpty())
-            notes << weekdayName(day) + QStringLiteral("：") + lost.join(QString());
-    }
-    if (notes.isEmpty())
-        return true;
-    return m_boxes.confirm(
-        QStringLiteral("次のお買得情報には、保存できない文字があります。\n\n") + notes.join(QLatin1Char('\n')) +
-        QStringLiteral("\n\nこれらの文字は「?」などに置き換えて保存されます。このまま保存しますか？\n"
-                       "（キャンセルを押すと入力画面に戻ります。）"));
 }
 
 void Form3::requestReturn()

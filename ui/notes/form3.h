@@ -7,6 +7,7 @@
 #include <QString>
 #include <array>
 #include <memory>
+#include <optional>
 
 class MessageBoxes;
 class QPlainTextEdit;
@@ -41,8 +42,7 @@ Q_SIGNALS:
 
 private:
     void setUpAccessibility();
-    bool isChanged(int weekday) const;
-    bool confirmLostCharacters();
+    std::array<std::optional<QString>, 7> changedNotes() const;
     void requestReturn();
 
     std::unique_ptr<Ui::Form3> m_ui;
