@@ -12,6 +12,7 @@
 #include "ui/notes/form3.h"
 #include "ui/common/look.h"
 #include "core/shoppinglist.h"
+#include "core/linefile.h"
 #include "core/textfile.h"
 
 #include <QApplication>
@@ -118,7 +119,7 @@ int main(int argc, char** argv)
             writeBytes(floorPath, start);
             // The run's first addition, or one after another writer: the whole file is read. Not what is timed.
             remaining->click();
-            (void)textfile::appendLine(floorPath, line);
+            (void)LineFile::atPath(floorPath).appendLine(line);
         };
         const QByteArray what = QStringLiteral("list click at %1 lines / bare append").arg(lines).toUtf8();
         report(
@@ -129,7 +130,7 @@ int main(int argc, char** argv)
             },
             [&] {
                 for (int i = 0; i < kClicks; ++i)
-                    (void)textfile::appendLine(floorPath, line);
+                    (void)LineFile::atPath(floorPath).appendLine(line);
             });
     }
     if (!boxes.shown.isEmpty())

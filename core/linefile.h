@@ -14,10 +14,13 @@
 class LineFile {
 public:
     LineFile(const QString& workDir, const QString& fileName);
+    // The file a whole path names.
+    static LineFile atPath(const QString& path);
 
     // Opens for appending and closes at once: a missing file is created empty, an existing one left untouched.
     Status ensureExists() const;
-    // Every line without its end; a line ends at CR LF, CR or LF, and a last line without its end counts too.
+    // Every line without its end; a line ends at CR LF, CR or LF, and a last line without its end counts too. Zero
+    // bytes are left out.
     Result<QStringList> readLines() const;
     // The text and CR LF. A failed append leaves the file at its old length, or removes it when the append created it.
     // appended, when given, learns what was written.
@@ -35,7 +38,10 @@ public:
     // the file and takes its place only once complete, so a failure leaves the old file byte for byte.
     Status writeText(const QString& text) const;
 
-    // readLines and readText no further than the screens show (textfile::kShownLimit).
+    // readLines and readText of at most the first limit bytes, cut back to the last whole character before it.
+    Result<textfile::ShownLines> readLinesUpTo(qint64 limit) const;
+    Result<textfile::ShownText> readTextUpTo(qint64 limit) const;
+    // The same, no further than the screens show (textfile::kShownLimit).
     Result<textfile::ShownLines> readShownLines() const;
     Result<textfile::ShownText> readShownText() const;
 

@@ -2,6 +2,7 @@
 
 #include "core/fileaccess.h"
 #include "tests/support/testfiles.h"
+#include "core/linefile.h"
 #include "core/textfile.h"
 
 #include <QDir>
@@ -51,7 +52,7 @@ void TestTextFile::readLines_leavesOutZeroBytes()
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("店名"));
     writeFileBytes(path, bytes);
-    const Result<QStringList> read = textfile::readLines(path);
+    const Result<QStringList> read = LineFile::atPath(path).readLines();
     QVERIFY(read.ok());
     QCOMPARE(*read, lines);
 }
@@ -60,9 +61,9 @@ void TestTextFile::appendLine_zeroCharacter_readsBackAsWritten()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("分類"));
-    QVERIFY(textfile::appendLine(path, QString::fromUtf16(u"野\0菜", 3)).ok());
+    QVERIFY(LineFile::atPath(path).appendLine(QString::fromUtf16(u"野\0菜", 3)).ok());
     QCOMPARE(fileBytes(path), QByteArray("\x96\xec\x8d\xd8\r\n"));
-    QCOMPARE(*textfile::readLines(path), QStringList{QStringLiteral("野菜")});
+    QCOMPARE(*LineFile::atPath(path).readLines(), QStringList{QStringLiteral("野菜")});
 }
 
 void TestTextFile::failedAppend_toMissingFile_leavesNoFile()
@@ -72,7 +73,7 @@ void TestTextFile::failedAppend_toMissingFile_leavesNoFile()
     Status appended;
     {
         const FileSizeLimit full(0);
-        appended = textfile::appendLine(path, QStringLiteral(" 残り3"));
+        appended = LineFile::atPath(path).appendLine(QStringLiteral(" 残り3"));
     }
     QVERIFY(!appended.ok());
     QVERIFY(!QFileInfo::exists(path));
@@ -87,7 +88,7 @@ void TestTextFile::failedAppend_toExistingFile_keepsItsBytes()
     Status appended;
     {
         const FileSizeLimit full(3);
-        appended = textfile::appendLine(path, QStringLiteral("b"));
+        appended = LineFile::atPath(path).appendLine(QStringLiteral("b"));
     }
     QVERIFY(!appended.ok());
     QCOMPARE(fileBytes(path), QByteArray("a\r\n"));
@@ -121,11 +122,11 @@ void TestTextFile::readUpTo_stopsAtTheLastWholeCharacter()
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("getu.rtf"));
     writeFileBytes(path, bytes);
-    const Result<textfile::ShownLines> read = textfile::readLinesUpTo(path, limit);
+    const Result<textfile::ShownLines> read = LineFile::atPath(path).readLinesUpTo(limit);
     QVERIFY(read.ok());
     QCOMPARE(read->lines, lines);
     QCOMPARE(read->whole, whole);
-    const Result<textfile::ShownText> text = textfile::readTextUpTo(path, limit);
+    const Result<textfile::ShownText> text = LineFile::atPath(path).readTextUpTo(limit);
     QVERIFY(text.ok());
     QCOMPARE(text->text, lines.join(QLatin1Char('\n')));
     QCOMPARE(text->whole, whole);
@@ -138,17 +139,18 @@ void TestTextFile::fifoInPlace_isRefusedWithoutWaiting_data()
     const QString cannotRead = QStringLiteral("ファイル「getu.rtf」を読み込めませんでした。") + kNotRegular;
     const QString cannotOpen = QStringLiteral("ファイル「getu.rtf」を開けませんでした。") + kNotRegular;
     QTest::newRow("read its lines") << FileOperation([](const QString& path) {
-        return textfile::readLines(path).status();
+        return LineFile::atPath(path).readLines().status();
     }) << cannotRead;
     QTest::newRow("read its text") << FileOperation([](const QString& path) {
-        return textfile::readText(path).status();
+        return LineFile::atPath(path).readText().status();
     }) << cannotRead;
-    QTest::newRow("make sure it exists") << FileOperation(textfile::ensureExists) << cannotOpen;
+    QTest::newRow("make sure it exists")
+        << FileOperation([](const QString& path) { return LineFile::atPath(path).ensureExists(); }) << cannotOpen;
     QTest::newRow("append a line") << FileOperation([](const QString& path) {
-        return textfile::appendLine(path, QStringLiteral("特売"));
+        return LineFile::atPath(path).appendLine(QStringLiteral("特売"));
     }) << cannotOpen;
     QTest::newRow("replace it whole") << FileOperation([](const QString& path) {
-        return textfile::writeText(path, QStringLiteral("特売"));
+        return LineFile::atPath(path).writeText(QStringLiteral("特売"));
     }) << cannotOpen;
 }
 
@@ -176,7 +178,7 @@ void TestTextFile::reason_isInJapaneseWithQtsTranslation()
     QVERIFY(translator.load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)));
     QVERIFY(QCoreApplication::installTranslator(&translator));
     QTemporaryDir dir;
-    const Status read = textfile::readLines(dir.filePath(QStringLiteral("分類"))).status();
+    const Status read = LineFile::atPath(dir.filePath(QStringLiteral("分類"))).readLines().status();
     QCoreApplication::removeTranslator(&translator);
     QCOMPARE(read.message(),
              u"ファイル「分類」を読み込めませんでした。\nそのようなファイルやディレクトリはありません"_qs);
@@ -187,10 +189,10 @@ void TestTextFile::appendLine_isOnTheDiskWhenItReturns()
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("買い物"));
     writeFileBytes(path, QByteArray(5000, ' '));
-    QVERIFY(textfile::ensureExists(path).ok());
+    QVERIFY(LineFile::atPath(path).ensureExists().ok());
     if (!pageIsDirty(path, 0))
         QSKIP("the system does not tell which pages wait for the disk here");
-    QVERIFY(textfile::appendLine(path, QStringLiteral(" 残り1   平均価格198  牛乳")).ok());
+    QVERIFY(LineFile::atPath(path).appendLine(QStringLiteral(" 残り1   平均価格198  牛乳")).ok());
     QCOMPARE(pageIsDirty(path, 5000), std::optional<bool>(false));
 }
 
@@ -209,7 +211,7 @@ void TestTextFile::fileSizeLimit_failsTheAppendInsteadOfEndingTheProcess()
         getrlimit(RLIMIT_FSIZE, &limit);
         limit.rlim_cur = 4;
         setrlimit(RLIMIT_FSIZE, &limit);
-        const Status appended = textfile::appendLine(path, QStringLiteral("b"));
+        const Status appended = LineFile::atPath(path).appendLine(QStringLiteral("b"));
         ::_exit(!appended.ok() && fileBytes(path) == "a\r\n" ? 0 : 1);
     }
     int status = 0;
