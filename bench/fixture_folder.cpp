@@ -4,6 +4,7 @@
 #include "core/catalogue.h"
 #include "core/productrecord.h"
 #include "core/weekdaynotes.h"
+#include "bench/productnames.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -20,22 +21,12 @@ int main(int argc, char** argv)
     const QString dir = QString::fromLocal8Bit(argv[1]);
     if (!QDir().mkpath(dir))
         return 1;
-    static const char16_t* const names[] = {u"牛乳 1000ml",
-                                            u"ヨーグルト 400g",
-                                            u"食器用洗剤 詰め替え用 770ml",
-                                            u"しょうゆ 1L",
-                                            u"緑茶 2L ペットボトル",
-                                            u"冷凍うどん 5食入り",
-                                            u"トイレットペーパー 12ロール ダブル",
-                                            u"卵 Mサイズ 10個入り",
-                                            u"食パン 6枚切り",
-                                            u"ティッシュペーパー 5箱パック 160組"};
     QByteArray bytes;
     for (int i = 0; i < 30; ++i) {
         ProductRecord r;
         r.category = QStringLiteral("食品");
         r.maker = QStringLiteral("明治");
-        r.productName = QString::fromUtf16(names[i % 10]);
+        r.productName = QString::fromUtf16(kProductNames[size_t(i) % kProductNames.size()]);
         r.cheapestStore = QStringLiteral("生協");
         r.averagePrice = qint16(i == 6 ? 0 : 80 + 37 * i);
         r.lowestPrice = qint16(70 + 31 * i);

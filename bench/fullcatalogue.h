@@ -4,6 +4,7 @@
 
 #include "core/catalogue.h"
 #include "core/productrecord.h"
+#include "bench/productnames.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -32,16 +33,7 @@ private:
                                                                   u"飲料", u"冷凍食品", u"衛生用品",   u"Other"};
         static const std::array<const char16_t*, 6> makers = {
             u"明治", u"森永乳業", u"花王株式会社", u"キッコーマン", u"Lion", u"サントリー食品インターナショナル"};
-        static const std::array<const char16_t*, 10> names = {u"牛乳 1000ml",
-                                                              u"ヨーグルト 400g",
-                                                              u"食器用洗剤 詰め替え用 770ml",
-                                                              u"しょうゆ 1L",
-                                                              u"緑茶 2L ペットボトル",
-                                                              u"冷凍うどん 5食入り",
-                                                              u"トイレットペーパー 12ロール ダブル",
-                                                              u"卵 Mサイズ 10個入り",
-                                                              u"食パン 6枚切り",
-                                                              u"ティッシュペーパー 5箱パック 160組"};
+        const auto& names = kProductNames;
         static const std::array<const char16_t*, 5> stores = {u"スーパー中央店", u"ドラッグストア駅前", u"コンビニ",
                                                               u"業務スーパー", u"生協"};
 
