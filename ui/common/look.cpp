@@ -3,6 +3,7 @@
 #include "ui/common/look.h"
 
 #include "ui/common/accessibility.h"
+#include "ui/common/screenstyle.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -109,7 +110,7 @@ void setUpApplication(QApplication& app)
 
     // Fusion paints buttons in their palette colour; native styles may ignore it.
     if (QStyle* fusion = QStyleFactory::create("Fusion"))
-        QApplication::setStyle(fusion);
+        QApplication::setStyle(new ScreenStyle(fusion));
 
     installAccessibility();
 
