@@ -219,7 +219,6 @@ void Form2::describeBudget()
 void Form2::setUpLook()
 {
     setUpWindow(TitleBar::MoveOnly, kDarkGrey);
-    setFont(screenFont(11.25, true));
 
     // Names come from the catalogue file, which may be anyone's: no label of this screen reads markup.
     for (QLabel* label : findChildren<QLabel*>())
@@ -242,6 +241,10 @@ void Form2::setUpLook()
     // These two lie over the frame without belonging to it.
     m_ui->Command5->raise();
     m_ui->Command7->raise();
+
+    // Last: every control that shows text has its own font by now, so none of them lays its text out again for this
+    // one, and it is never loaded for drawing.
+    setFont(screenFont(11.25, true));
 }
 
 void Form2::loadListScreen()
