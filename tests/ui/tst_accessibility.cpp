@@ -10,6 +10,7 @@
 #include "ui/list/form2.h"
 #include "ui/notes/form3.h"
 #include "ui/browser/frmbrowser.h"
+#include "ui/common/announce.h"
 #include "ui/common/look.h"
 #include "app/navigator.h"
 #include "core/productrecord.h"
@@ -238,7 +239,12 @@ class TestAccessibility : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { setUpApplication(*qApp); }
+    void initTestCase()
+    {
+        setUpApplication(*qApp);
+        // What is said is made as for a listening screen reader.
+        announceWithoutListener() = true;
+    }
 
     void listScreen_everyControlHasRoleAndName();
     void entryScreen_everyControlHasRoleAndName();

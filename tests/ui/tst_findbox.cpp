@@ -2,6 +2,7 @@
 #include "core/catalogue.h"
 #include "tests/support/fakes.h"
 #include "ui/list/form2.h"
+#include "ui/common/announce.h"
 #include "ui/common/look.h"
 #include "core/productrecord.h"
 #include "tests/support/testfiles.h"
@@ -103,6 +104,8 @@ private Q_SLOTS:
     void initTestCase()
     {
         setUpApplication(*qApp);
+        // What is said is made as for a listening screen reader.
+        announceWithoutListener() = true;
         QVERIFY(m_home.isValid());
         qputenv("XDG_DATA_HOME", QFile::encodeName(m_home.path()));
     }

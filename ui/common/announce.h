@@ -22,8 +22,19 @@ inline void setAccessibleRole(QWidget* widget, QAccessible::Role role)
 // window keeps an empty notification that is shown and hidden again with every message: hidden, it cannot speak a
 // second time when its window is shown again. Header-only: the browser module uses it too, without linking the
 // screens' library.
+// Tests that check what would be said turn this on: they run with no assistive technology listening.
+inline bool& announceWithoutListener()
+{
+    static bool always = false;
+    return always;
+}
+
 inline void announce(const QString& message)
 {
+    // Nobody to hear it: no screen reader or other assistive technology is listening. One that starts later is
+    // told every message from then on.
+    if (!QAccessible::isActive() && !announceWithoutListener())
+        return;
     QWidget* window = QApplication::activeWindow();
     if (!window)
         return;

@@ -13,6 +13,7 @@
 #include <QStyleFactory>
 #include <QTranslator>
 #include <QWidget>
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdlib>
@@ -85,6 +86,9 @@ private:
     MotifHints m_hints;
 };
 
+// The groups QPalette::setColor(role, colour) sets.
+constexpr std::array kColourGroups{QPalette::Active, QPalette::Inactive, QPalette::Disabled};
+
 } // namespace
 
 std::jthread preloadFontConfiguration()
@@ -148,8 +152,16 @@ QFont screenFont(double pointSize, bool bold)
 // Each kind of widget paints its face and its text with its own roles (Button, Base, Window...).
 void setBackgroundColour(QWidget* widget, const QColor& colour)
 {
-    QPalette palette = widget->palette();
-    palette.setColor(widget->backgroundRole(), colour);
+    // A colour the control already has of its own is left alone: a new palette is resolved and sent again.
+    const QPalette::ColorRole role = widget->backgroundRole();
+    const QPalette& current = widget->palette();
+    const bool alreadyOwn = std::ranges::all_of(kColourGroups, [&](QPalette::ColorGroup group) {
+        return current.isBrushSet(group, role) && current.brush(group, role) == QBrush(colour);
+    });
+    if (alreadyOwn && (role != QPalette::Window || widget->isWindow() || widget->autoFillBackground()))
+        return;
+    QPalette palette = current;
+    palette.setColor(role, colour);
     widget->setPalette(palette);
     if (widget->backgroundRole() == QPalette::Window && !widget->isWindow())
         widget->setAutoFillBackground(true);
