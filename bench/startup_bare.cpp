@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A bare window of the list screen's size: the floor for the start-up of the list screen.
+#include "bench/endatframe.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QTimer>
@@ -12,7 +14,7 @@ protected:
     {
         const bool handled = QWidget::event(event);
         if (event->type() == QEvent::Paint)
-            QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+            endAtThisFrame();
         return handled;
     }
 };

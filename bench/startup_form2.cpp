@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Starts the list screen on the folder given (fixture_folder makes one; none: an empty one) and quits once a frame
-// has shown the page: the first paint after which the rows hold their record numbers. exit(), not quit(): quit()
-// asks every window to close, and the list screen refuses.
+// Starts the list screen on the folder given (fixture_folder makes one; none: an empty one) and ends once a frame
+// has shown the page: the first paint after which the rows hold their record numbers.
 #include "core/catalogue.h"
 #include "ui/common/clock.h"
 #include "ui/list/form2.h"
 #include "ui/common/look.h"
 #include "ui/common/messageboxes.h"
 #include "ui/common/printer.h"
+
+#include "bench/endatframe.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -18,7 +19,8 @@
 namespace {
 class PageShownQuits : public QObject {
 public:
-    explicit PageShownQuits(QWidget* list) : m_list(list), m_row2(list->findChild<QLineEdit*>(QStringLiteral("Text2")))
+    PageShownQuits(QWidget* list, std::function<void()> beforeEnd)
+        : m_list(list), m_row2(list->findChild<QLineEdit*>(QStringLiteral("Text2"))), m_beforeEnd(std::move(beforeEnd))
     {
     }
 
@@ -29,7 +31,7 @@ protected:
         if (event->type() == QEvent::Paint && watched->isWidgetType() &&
             static_cast<QWidget*>(watched)->window() == m_list && m_row2->text() == QLatin1String("2") && !m_done) {
             m_done = true;
-            QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+            endAtThisFrame(m_beforeEnd);
         }
         return QObject::eventFilter(watched, event);
     }
@@ -37,6 +39,7 @@ protected:
 private:
     QWidget* m_list;
     QLineEdit* m_row2;
+    std::function<void()> m_beforeEnd;
     bool m_done = false;
 };
 } // namespace
@@ -54,7 +57,7 @@ int main(int argc, char** argv)
     SystemClock clock;
     QtPrinter printer;
     Form2 list(catalogue, boxes, clock, printer, workDir);
-    PageShownQuits quitter(&list);
+    PageShownQuits quitter(&list, [&emptyDir] { emptyDir.remove(); });
     app.installEventFilter(&quitter);
     list.show();
     list.activateWindow();

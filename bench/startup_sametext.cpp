@@ -3,6 +3,7 @@
 // and note in the same fonts and places in one paint, with the same application set-up, and nothing else. Quits
 // once it has been painted.
 #include "ui/common/look.h"
+#include "bench/endatframe.h"
 #include "bench/sametext_items.h"
 
 #include <QApplication>
@@ -22,7 +23,7 @@ protected:
             painter.drawText(QRect(shown.x, shown.y, shown.width, shown.height), shown.alignment,
                              QString::fromUtf16(shown.text));
         }
-        QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+        endAtThisFrame();
     }
 };
 } // namespace
