@@ -10,7 +10,7 @@
 #include "ui/common/look.h"
 #include "ui/common/messageboxes.h"
 #include "app/navigator.h"
-#include "ui/common/printer.h"
+#include "app/printerhost.h"
 
 #include <QApplication>
 #include <QDir>
@@ -63,7 +63,7 @@ int main(int argc, char** argv)
     }
     Catalogue catalogue(workDir);
     SystemClock clock;
-    QtPrinter printer(&boxes);
+    PrinterHost printer(boxes);
 
     Form2 list(catalogue, boxes, clock, printer, workDir);
     Navigator navigator(list, catalogue, boxes, clock, workDir);

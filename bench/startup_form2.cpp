@@ -6,7 +6,7 @@
 #include "ui/list/form2.h"
 #include "ui/common/look.h"
 #include "ui/common/messageboxes.h"
-#include "ui/common/printer.h"
+#include "app/printerhost.h"
 
 #include "bench/endatframe.h"
 
@@ -55,7 +55,7 @@ int main(int argc, char** argv)
     Catalogue catalogue(workDir);
     QtMessageBoxes boxes;
     SystemClock clock;
-    QtPrinter printer;
+    PrinterHost printer(boxes);
     Form2 list(catalogue, boxes, clock, printer, workDir);
     PageShownQuits quitter(&list, [&emptyDir] { emptyDir.remove(); });
     app.installEventFilter(&quitter);

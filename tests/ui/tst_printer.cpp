@@ -2,7 +2,7 @@
 
 #include "tests/support/fakes.h"
 #include "ui/common/look.h"
-#include "ui/common/printer.h"
+#include "ui/print/qtprinter.h"
 
 #include <QApplication>
 #include <QPageLayout>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "ui/common/printer.h"
+#include "ui/print/qtprinter.h"
 
 #include "ui/common/look.h"
 #include "ui/common/messageboxes.h"
@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPrintDialog>
@@ -190,7 +191,19 @@ bool QtPrinter::offerPdfFile()
 
 QFont QtPrinter::printFont()
 {
-    return screenFont(10.5);
+    // The screens' font as screenFont() finds it: the first of the family and its substitutes that is installed. The
+    // module does not link the screens' library; the substitutes are the application's, set at start.
+    const QString wanted = QString::fromUtf16(kScreenFontFamily);
+    QString family = wanted;
+    for (const QString& candidate : QStringList{wanted} + QFont::substitutes(wanted)) {
+        if (QFontDatabase::hasFamily(candidate)) {
+            family = candidate;
+            break;
+        }
+    }
+    QFont font(family);
+    font.setPointSizeF(10.5);
+    return font;
 }
 
 Status QtPrinter::print(const QStringList& lines)

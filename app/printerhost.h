@@ -1,0 +1,35 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "ui/common/printer.h"
+
+#include <QLibrary>
+#include <QString>
+#include <memory>
+
+class MessageBoxes;
+class PrintModule;
+
+// The run's printer. Qt's printing library and the print server's client are loaded at the first print, so start-up
+// does not pay for them; the module's printer then keeps the chosen printer and its settings for the rest of the run.
+class PrinterHost final : public Printer {
+public:
+    // moduleDirectory: where the print module lies; the program's own folder when empty.
+    explicit PrinterHost(MessageBoxes& boxes, QString moduleDirectory = {});
+    ~PrinterHost() override;
+    PrinterHost(const PrinterHost&) = delete;
+    PrinterHost& operator=(const PrinterHost&) = delete;
+
+    // False, after a message, when the module cannot be loaded.
+    bool confirmPrinter() override;
+    // A failure that says why when the module cannot be loaded; the caller shows it.
+    Status print(const QStringList& lines) override;
+
+private:
+    Printer* printer();
+
+    MessageBoxes& m_boxes;
+    QString m_moduleDirectory;
+    QLibrary m_library;
+    std::unique_ptr<Printer> m_printer;
+};
