@@ -93,6 +93,11 @@ else
     [ -z "$missing" ] || fail "the browser module lacks libraries: $missing"
     [ -x /usr/lib/qt6/libexec/QtWebEngineProcess ] || fail "no QtWebEngineProcess, which the web engine runs pages in"
 fi
+# Printing comes with the program in either way, from a module loaded at the first print.
+print_module=$(ls /usr/lib/*/kaimonocho/kaimonocho_print.so 2>/dev/null || true)
+[ -n "$print_module" ] || fail "no print module"
+missing=$(ldd "$print_module" | grep 'not found' || true)
+[ -z "$missing" ] || fail "the print module lacks libraries: $missing"
 echo "--version: $(kaimonocho --version)"
 
 mkdir /tmp/started-in

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Installs the build into a scratch prefix and checks what a desktop needs from it: the program, a valid desktop
-# entry whose program and icon are there, the icon in every size, valid metainfo, the manual pages, and a start from
-# the desktop entry that keeps its files in the user's data folder.
+# Installs the build into a scratch prefix and checks what a desktop needs from it: the program and its modules, a
+# valid desktop entry whose program and icon are there, the icon in every size, valid metainfo, the manual pages, and a
+# start from the desktop entry that keeps its files in the user's data folder.
 # Usage: check-install.sh BUILD_FOLDER VERSION
 set -euo pipefail
 build=$1
@@ -20,7 +20,10 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 
 program=$prefix/bin/kaimonocho
 [ -x "$program" ] || fail "no program at bin/kaimonocho"
-find "$prefix/lib" -path '*/kaimonocho/kaimonocho_browser.so' | grep -q . || fail "no browser module under lib/…/kaimonocho"
+for module in browser charts print; do
+    find "$prefix/lib" -path "*/kaimonocho/kaimonocho_$module.so" | grep -q . ||
+        fail "no $module module under lib/…/kaimonocho"
+done
 
 desktop=$prefix/share/applications/$id.desktop
 [ -f "$desktop" ] || fail "no desktop entry $id.desktop"
