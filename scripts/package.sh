@@ -43,17 +43,28 @@ for deb in kaimonocho_"${version}"_"${arch}".deb kaimonocho-browser_"${version}"
     dpkg-deb -x "$deb" "$unpacked"
 done
 mapfile -t binaries < <(find "$unpacked" -type f -exec sh -c 'file -b "$1" | grep -q "^ELF"' sh {} \; -print | sort)
-# The chart module copies only through Qt's containers, whose memcpy and memmove take sizes the compiler cannot know,
-# so hardening-check finds no fortified call in it and reports fortify as missing although the module is built with
-# it. Its fortify check is therefore the build's own flags; every other check runs on it as on the rest.
-charts=$(printf '%s\n' "${binaries[@]}" | grep '/kaimonocho_charts\.so$' || true)
+# The chart and print modules copy only through Qt's and the standard library's containers, whose memcpy and memmove
+# take sizes the compiler cannot know, so hardening-check finds no fortified call in them and reports fortify as
+# missing although they are built with it. Their fortify check is therefore the build's own flags (of each module's
+# objects); every other check runs on them as on the rest.
+by_flags=()
 others=()
-for binary in "${binaries[@]}"; do [ "$binary" = "$charts" ] || others+=("$binary"); done
+for binary in "${binaries[@]}"; do
+    case "$binary" in
+    */kaimonocho_charts.so | */kaimonocho_print.so) by_flags+=("$binary") ;;
+    *) others+=("$binary") ;;
+    esac
+done
+fortified_objects() {
+    local target
+    for target in charts/CMakeFiles/ui_charts print/CMakeFiles/ui_print print/CMakeFiles/kaimonocho_print; do
+        grep -q -- '-D_FORTIFY_SOURCE=3' "$tree"/obj-*/ui/$target.dir/flags.make || return 1
+    done
+}
 {
     hardening-check --nocfprotection "${others[@]}" &&
-        if [ -n "$charts" ]; then
-            grep -q -- '-D_FORTIFY_SOURCE=3' "$tree"/obj-*/ui/charts/CMakeFiles/ui_charts.dir/flags.make &&
-                hardening-check --nocfprotection --nofortify "$charts"
+        if [ ${#by_flags[@]} -gt 0 ]; then
+            fortified_objects && hardening-check --nocfprotection --nofortify "${by_flags[@]}"
         fi
 } | sed "s|$unpacked||" >hardening.log || { cat hardening.log; exit 1; }
 rm -rf "$unpacked"
