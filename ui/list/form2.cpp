@@ -98,6 +98,9 @@ Form2::Form2(Catalogue& catalogue, MessageBoxes& boxes, const Clock& clock, Prin
     // No single line can be taken out of the list: it only grows until it is cleared.
     m_ui->Command8->hide();
     setUpFind();
+    // The window's own font last: every control that shows text has its own by now, so none lays its text out again
+    // for this one, and it is never loaded for drawing.
+    setFont(screenFont(11.25, true));
     loadListScreen();
 }
 
@@ -241,10 +244,6 @@ void Form2::setUpLook()
     // These two lie over the frame without belonging to it.
     m_ui->Command5->raise();
     m_ui->Command7->raise();
-
-    // Last: every control that shows text has its own font by now, so none of them lays its text out again for this
-    // one, and it is never loaded for drawing.
-    setFont(screenFont(11.25, true));
 }
 
 void Form2::loadListScreen()
