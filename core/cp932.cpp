@@ -4,7 +4,9 @@
 
 #include <QSet>
 #include <algorithm>
+#include <atomic>
 #include <iconv.h>
+#include <mutex>
 #include <vector>
 
 namespace {
@@ -67,22 +69,20 @@ int leadIndex(uchar lead)
 
 // What iconv's CP932 gives for every single byte and every double-byte pair, asked once per process. Calling iconv
 // per field costs several times more than reading the record, and every field of every record passes through here;
-// a table filled from the same converter gives the same characters.
-struct DecodeTable {
+// a table filled from the same converter gives the same characters. The pairs of a lead byte are asked for the first
+// time one of them is read: a start reads a page of names, which uses a few of the sixty rows.
+class DecodeTable {
+public:
     static constexpr int leadCount = (0x9F - 0x81 + 1) + (0xFC - 0xE0 + 1);
-    char16_t single[256];
-    char16_t pairs[leadCount][256];
 
     DecodeTable()
     {
-        std::fill(std::begin(single), std::end(single), replacement);
-        for (auto& row : pairs)
-            std::fill(std::begin(row), std::end(row), replacement);
+        std::fill(std::begin(m_single), std::end(m_single), replacement);
         const iconv_t cd = iconv_open(utf16, "CP932");
         if (cd == noConverter) {
             // Without the C library's converter only ASCII can be read.
             for (int byte = 0; byte < 0x80; ++byte)
-                single[byte] = char16_t(byte);
+                m_single[byte] = char16_t(byte);
             return;
         }
         std::vector<uchar> singles;
@@ -90,21 +90,41 @@ struct DecodeTable {
             if (!isLeadByte(uchar(byte)))
                 singles.push_back(uchar(byte));
         }
-        convertRow(cd, singles, 1, single);
-        single[kYenByte] = kYen;
-        std::vector<uchar> trails;
+        convertRow(cd, singles, 1, m_single);
+        m_single[kYenByte] = kYen;
+        iconv_close(cd);
+    }
+
+    char16_t single(uchar byte) const { return m_single[byte]; }
+
+    // The characters of a lead byte, by trail byte.
+    const char16_t* pairs(uchar lead) const
+    {
+        const int index = leadIndex(lead);
+        // Read for every double-byte character: the filled row costs one load.
+        if (!m_filled[index].load(std::memory_order_acquire)) {
+            const std::lock_guard lock(m_filling);
+            if (!m_filled[index].load(std::memory_order_relaxed)) {
+                fillPairs(lead, m_pairs[index]);
+                m_filled[index].store(true, std::memory_order_release);
+            }
+        }
+        return m_pairs[index];
+    }
+
+private:
+    static void fillPairs(uchar lead, char16_t* row)
+    {
+        std::fill(row, row + 256, replacement);
+        const iconv_t cd = iconv_open(utf16, "CP932");
+        if (cd == noConverter)
+            return;
+        std::vector<uchar> input;
         for (int trail = 0x40; trail <= 0xFC; ++trail) {
             if (trail != 0x7F)
-                trails.push_back(uchar(trail));
+                input.insert(input.end(), {lead, uchar(trail)});
         }
-        for (int lead = 0x81; lead <= 0xFC; ++lead) {
-            if (!isLeadByte(uchar(lead)))
-                continue;
-            std::vector<uchar> row;
-            for (uchar trail : trails)
-                row.insert(row.end(), {uchar(lead), trail});
-            convertRow(cd, row, 2, pairs[leadIndex(uchar(lead))]);
-        }
+        convertRow(cd, input, 2, row);
         iconv_close(cd);
     }
 
@@ -133,6 +153,11 @@ struct DecodeTable {
             }
         }
     }
+
+    char16_t m_single[256];
+    mutable std::atomic<bool> m_filled[leadCount] = {};
+    mutable std::mutex m_filling;
+    mutable char16_t m_pairs[leadCount][256];
 };
 
 const DecodeTable& decodeTable()
@@ -213,11 +238,11 @@ QString decode(const QByteArray& bytes)
     while (i < size) {
         const uchar byte = in[i];
         if (!isLeadByte(byte)) {
-            *out++ = table.single[byte];
+            *out++ = table.single(byte);
             ++i;
             continue;
         }
-        const char16_t pair = i + 1 < size ? table.pairs[leadIndex(byte)][in[i + 1]] : replacement;
+        const char16_t pair = i + 1 < size ? table.pairs(byte)[in[i + 1]] : replacement;
         if (pair != replacement) {
             *out++ = pair;
             i += 2;
