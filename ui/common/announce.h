@@ -7,6 +7,7 @@
 #include <QString>
 #include <QVariant>
 #include <QWidget>
+#include <type_traits>
 
 // The role a screen reader gives a widget that would otherwise be a plain one; read by the program's accessibility
 // factory each time the role is asked for.
@@ -17,11 +18,6 @@ inline void setAccessibleRole(QWidget* widget, QAccessible::Role role)
     widget->setProperty(kAccessibleRoleProperty, int(role));
 }
 
-// Says what just happened. Qt 6.4 has no announcement, and the new name or description of the focused control
-// reaches Orca as an object instead of a text; what Orca does speak is a notification being shown. So each active
-// window keeps an empty notification that is shown and hidden again with every message: hidden, it cannot speak a
-// second time when its window is shown again. Header-only: the browser module uses it too, without linking the
-// screens' library.
 // Tests that check what would be said turn this on: they run with no assistive technology listening.
 inline bool& announceWithoutListener()
 {
@@ -29,11 +25,21 @@ inline bool& announceWithoutListener()
     return always;
 }
 
+// Whether a screen reader or other assistive technology listens. One that starts later is told every message from
+// then on.
+inline bool announcementsHeard()
+{
+    return QAccessible::isActive() || announceWithoutListener();
+}
+
+// Says what just happened. Qt 6.4 has no announcement, and the new name or description of the focused control
+// reaches Orca as an object instead of a text; what Orca does speak is a notification being shown. So each active
+// window keeps an empty notification that is shown and hidden again with every message: hidden, it cannot speak a
+// second time when its window is shown again. Header-only: the browser module uses it too, without linking the
+// screens' library.
 inline void announce(const QString& message)
 {
-    // Nobody to hear it: no screen reader or other assistive technology is listening. One that starts later is
-    // told every message from then on.
-    if (!QAccessible::isActive() && !announceWithoutListener())
+    if (!announcementsHeard())
         return;
     QWidget* window = QApplication::activeWindow();
     if (!window)
@@ -52,4 +58,13 @@ inline void announce(const QString& message)
     notice->setAccessibleName(message);
     notice->show();
     notice->hide();
+}
+
+// The same, with a message that is only made when it is heard.
+template <typename MakeMessage>
+    requires std::is_invocable_r_v<QString, MakeMessage>
+inline void announce(MakeMessage&& makeMessage)
+{
+    if (announcementsHeard())
+        announce(QString(makeMessage()));
 }

@@ -417,7 +417,7 @@ void Form2::turnPage(const QString& firstText)
     if (!loaded)
         return;
     markLoadedRows();
-    announce(tr("%1～%2件目").arg(m_rows.front().recordNo->text(), m_rows.back().recordNo->text()));
+    announce([this] { return tr("%1～%2件目").arg(m_rows.front().recordNo->text(), m_rows.back().recordNo->text()); });
 }
 
 void Form2::returnRefresh()
@@ -456,8 +456,10 @@ void Form2::addProductRow(int row)
     describeBudget();
     showAppended(appended);
     setBackgroundColour(controls.remaining, kAddedMark);
-    const QString product = controls.name->text().trimmed();
-    announce(tr("%1を追加しました。予算%2円").arg(product.isEmpty() ? tr("空欄") : product, *budget));
+    announce([&] {
+        const QString product = controls.name->text().trimmed();
+        return tr("%1を追加しました。予算%2円").arg(product.isEmpty() ? tr("空欄") : product, *budget);
+    });
 }
 
 void Form2::addDayLine()
@@ -469,7 +471,7 @@ void Form2::addDayLine()
     }
     showAppended(appended);
     setBackgroundColour(m_dayCaption, kAddedMark);
-    announce(tr("「%1」を追加しました。予算%2円").arg(m_dayCaption->text(), m_budgetCaption->text()));
+    announce([this] { return tr("「%1」を追加しました。予算%2円").arg(m_dayCaption->text(), m_budgetCaption->text()); });
 }
 
 // List1 holds the file's lines after every addition. Reading the whole file back is done once, at the run's first
