@@ -120,41 +120,39 @@ QString LineEditAccessible::text(int startOffset, int endOffset) const
     return shownText().mid(startOffset, endOffset - startOffset);
 }
 
-// A password's words and lines are not for reading out.
-QString LineEditAccessible::textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,
-                                             int* endOffset) const
+// A password's words and lines are not for reading out; -2 stands for the cursor.
+template <typename Read>
+QString LineEditAccessible::textAround(int offset, int* startOffset, int* endOffset, Read read) const
 {
     if (lineEdit()->echoMode() != QLineEdit::Normal) {
         *startOffset = *endOffset = -1;
         return QString();
     }
-    if (offset == -2)
-        offset = cursorPosition();
-    return QAccessibleTextInterface::textBeforeOffset(offset, boundaryType, startOffset, endOffset);
+    return read(offset == -2 ? cursorPosition() : offset);
+}
+
+QString LineEditAccessible::textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,
+                                             int* endOffset) const
+{
+    return textAround(offset, startOffset, endOffset, [&](int at) {
+        return QAccessibleTextInterface::textBeforeOffset(at, boundaryType, startOffset, endOffset);
+    });
 }
 
 QString LineEditAccessible::textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,
                                             int* endOffset) const
 {
-    if (lineEdit()->echoMode() != QLineEdit::Normal) {
-        *startOffset = *endOffset = -1;
-        return QString();
-    }
-    if (offset == -2)
-        offset = cursorPosition();
-    return QAccessibleTextInterface::textAfterOffset(offset, boundaryType, startOffset, endOffset);
+    return textAround(offset, startOffset, endOffset, [&](int at) {
+        return QAccessibleTextInterface::textAfterOffset(at, boundaryType, startOffset, endOffset);
+    });
 }
 
 QString LineEditAccessible::textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,
                                          int* endOffset) const
 {
-    if (lineEdit()->echoMode() != QLineEdit::Normal) {
-        *startOffset = *endOffset = -1;
-        return QString();
-    }
-    if (offset == -2)
-        offset = cursorPosition();
-    return QAccessibleTextInterface::textAtOffset(offset, boundaryType, startOffset, endOffset);
+    return textAround(offset, startOffset, endOffset, [&](int at) {
+        return QAccessibleTextInterface::textAtOffset(at, boundaryType, startOffset, endOffset);
+    });
 }
 
 int LineEditAccessible::characterCount() const

@@ -49,4 +49,6 @@ private:
     QLineEdit* lineEdit() const;
     // The text as a screen reader may see it: stars for a password.
     QString shownText() const;
+    // What read gives at the offset, or nothing for a password.
+    template <typename Read> QString textAround(int offset, int* startOffset, int* endOffset, Read read) const;
 };
