@@ -7,7 +7,6 @@
 
 #include <QApplication>
 #include <QEvent>
-#include <QFontDatabase>
 #include <QLibraryInfo>
 #include <QScreen>
 #include <QStyleFactory>
@@ -124,18 +123,10 @@ void setUpApplication(QApplication& app)
 
 namespace {
 
-// The first of "ＭＳ Ｐゴシック" and its substitutes that is installed. Asking for it by name spares the font
-// database a search through the fallbacks for every size the screens use, which shows in the start-up time.
+// Looked up once: every size of every control asks for it.
 const QString& screenFontFamily()
 {
-    static const QString family = [] {
-        const QString wanted = QString::fromUtf16(kScreenFontFamily);
-        for (const QString& candidate : QStringList{wanted} + screenFontSubstitutes()) {
-            if (QFontDatabase::hasFamily(candidate))
-                return candidate;
-        }
-        return wanted;
-    }();
+    static const QString family = installedScreenFontFamily(screenFontSubstitutes());
     return family;
 }
 

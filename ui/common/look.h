@@ -4,7 +4,9 @@
 
 #include <QColor>
 #include <QFont>
+#include <QFontDatabase>
 #include <QString>
+#include <QStringList>
 #include <thread>
 
 class QApplication;
@@ -13,6 +15,19 @@ class QWidget;
 // What every screen shares in its look.
 inline constexpr char16_t kProgramTitle[] = u"かいもの帳";
 inline constexpr char16_t kScreenFontFamily[] = u"ＭＳ Ｐゴシック";
+
+// The first of "ＭＳ Ｐゴシック" and the given substitutes that is installed, else "ＭＳ Ｐゴシック". Asking for an
+// installed font by name spares the font database a search through its fallbacks for every size, which shows in the
+// start-up time. Header-only: the print module uses it without linking the screens' library.
+[[nodiscard]] inline QString installedScreenFontFamily(const QStringList& substitutes)
+{
+    const QString wanted = QString::fromUtf16(kScreenFontFamily);
+    for (const QString& candidate : QStringList{wanted} + substitutes) {
+        if (QFontDatabase::hasFamily(candidate))
+            return candidate;
+    }
+    return wanted;
+}
 
 // Starts reading the system's font configuration on another thread, to run while the application connects to the
 // display; the thread ends when the configuration is loaded. Join it before setUpApplication, which needs the fonts.

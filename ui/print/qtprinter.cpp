@@ -9,7 +9,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileDialog>
-#include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPrintDialog>
@@ -191,17 +190,9 @@ bool QtPrinter::offerPdfFile()
 
 QFont QtPrinter::printFont()
 {
-    // The screens' font as screenFont() finds it: the first of the family and its substitutes that is installed. The
-    // module does not link the screens' library; the substitutes are the application's, set at start.
-    const QString wanted = QString::fromUtf16(kScreenFontFamily);
-    QString family = wanted;
-    for (const QString& candidate : QStringList{wanted} + QFont::substitutes(wanted)) {
-        if (QFontDatabase::hasFamily(candidate)) {
-            family = candidate;
-            break;
-        }
-    }
-    QFont font(family);
+    // The screens' font as screenFont() finds it; the module does not link the screens' library, and the substitutes
+    // are the application's, set at start.
+    QFont font(installedScreenFontFamily(QFont::substitutes(QString::fromUtf16(kScreenFontFamily))));
     font.setPointSizeF(10.5);
     return font;
 }
