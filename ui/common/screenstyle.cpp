@@ -20,9 +20,8 @@ void ScreenStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* op
                                 const QWidget* widget) const
 {
     // Only a titled box that cannot be checked: its frame starts below the title line, whatever the Qt version.
-    const auto* box = qobject_cast<const QGroupBox*>(widget);
-    if (element != PE_FrameGroupBox || !box || box->title().isEmpty() || box->isCheckable() ||
-        groupBoxFrame().isNull()) {
+    const auto* box = element == PE_FrameGroupBox ? qobject_cast<const QGroupBox*>(widget) : nullptr;
+    if (!box || box->title().isEmpty() || box->isCheckable() || groupBoxFrame().isNull()) {
         QProxyStyle::drawPrimitive(element, option, painter, widget);
         return;
     }
