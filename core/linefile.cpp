@@ -137,17 +137,15 @@ LineFile LineFile::atPath(const QString& path)
 
 Status LineFile::ensureExists() const
 {
-    const QString& path = m_path;
     QString reason;
-    if (!fileaccess::openRegularFile(path, QIODevice::Append, &reason))
-        return cannotOpen(path, reason);
+    if (!fileaccess::openRegularFile(m_path, QIODevice::Append, &reason))
+        return cannotOpen(m_path, reason);
     return {};
 }
 
 Result<QStringList> LineFile::readLines() const
 {
-    const QString& path = m_path;
-    const Result<Bytes> read = readBytes(path);
+    const Result<Bytes> read = readBytes(m_path);
     if (!read)
         return read.status();
     return splitLines(read->bytes);
@@ -155,8 +153,7 @@ Result<QStringList> LineFile::readLines() const
 
 Result<textfile::ShownLines> LineFile::readLinesUpTo(qint64 limit) const
 {
-    const QString& path = m_path;
-    const Result<Bytes> read = readBytes(path, limit);
+    const Result<Bytes> read = readBytes(m_path, limit);
     if (!read)
         return read.status();
     return textfile::ShownLines{splitLines(read->bytes), read->whole};
@@ -164,16 +161,15 @@ Result<textfile::ShownLines> LineFile::readLinesUpTo(qint64 limit) const
 
 Status LineFile::appendLine(const QString& line, textfile::Appended* appended) const
 {
-    const QString& path = m_path;
     const QByteArray bytes = cp932::encode(line) + "\r\n";
 
     // Unbuffered, so the one write below is the whole append and its count tells whether all of it reached the file.
-    const bool existed = QFileInfo::exists(path);
+    const bool existed = QFileInfo::exists(m_path);
     QString reason;
     const std::unique_ptr<QFile> file =
-        fileaccess::openRegularFile(path, QIODevice::Append | QIODevice::Unbuffered, &reason);
+        fileaccess::openRegularFile(m_path, QIODevice::Append | QIODevice::Unbuffered, &reason);
     if (!file)
-        return cannotOpen(path, reason);
+        return cannotOpen(m_path, reason);
     const qint64 oldSize = file->size();
     // On the disk before the screen shows the line: a power cut then loses nothing the user saw added.
     if (file->write(bytes) != bytes.size()) {
@@ -190,14 +186,13 @@ Status LineFile::appendLine(const QString& line, textfile::Appended* appended) c
     file->resize(oldSize);
     file->close();
     if (!existed)
-        QFile::remove(path);
-    return cannotWrite(path, reason);
+        QFile::remove(m_path);
+    return cannotWrite(m_path, reason);
 }
 
 Result<QString> LineFile::readText() const
 {
-    const QString& path = m_path;
-    const Result<Bytes> read = readBytes(path);
+    const Result<Bytes> read = readBytes(m_path);
     if (!read)
         return read.status();
     return textOf(read->bytes);
@@ -205,8 +200,7 @@ Result<QString> LineFile::readText() const
 
 Result<textfile::ShownText> LineFile::readTextUpTo(qint64 limit) const
 {
-    const QString& path = m_path;
-    const Result<Bytes> read = readBytes(path, limit);
+    const Result<Bytes> read = readBytes(m_path, limit);
     if (!read)
         return read.status();
     return textfile::ShownText{textOf(read->bytes), read->whole};
@@ -221,7 +215,6 @@ QString textfile::tooLargeToShowWhole(const QString& path)
 
 Status LineFile::writeText(const QString& text) const
 {
-    const QString& path = m_path;
     QString lines = text;
     lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     lines.replace(QLatin1Char('\r'), QLatin1Char('\n'));
@@ -229,16 +222,16 @@ Status LineFile::writeText(const QString& text) const
     const QByteArray bytes = cp932::encode(lines);
 
     // A FIFO or a device in the note's place is not replaced by a file of ours.
-    if (!fileaccess::isRegularOrMissing(path))
-        return cannotOpen(path, fileaccess::notRegularReason());
+    if (!fileaccess::isRegularOrMissing(m_path))
+        return cannotOpen(m_path, fileaccess::notRegularReason());
     // Unbuffered: commit() does not notice a buffer that failed to reach the disk, so the one write's count decides.
-    QSaveFile file(path);
+    QSaveFile file(m_path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return cannotOpen(path, file.errorString());
+        return cannotOpen(m_path, file.errorString());
     // Without a commit the half-written copy is discarded and the old file stays.
     if (file.write(bytes) == bytes.size() && file.commit())
         return {};
-    return cannotWrite(path, file.errorString());
+    return cannotWrite(m_path, file.errorString());
 }
 
 bool LineFile::fileExists() const
@@ -248,14 +241,13 @@ bool LineFile::fileExists() const
 
 Status LineFile::removeFile() const
 {
-    const QString& path = m_path;
-    const QFileInfo info(path);
+    const QFileInfo info(m_path);
     if (!info.exists() && !info.isSymLink())
-        return Status::failure(QStringLiteral("ファイル「%1」がありません。").arg(shownName(path)));
-    QFile file(path);
+        return Status::failure(QStringLiteral("ファイル「%1」がありません。").arg(shownName(m_path)));
+    QFile file(m_path);
     if (!file.remove())
         return Status::failure(fileaccess::withReason(
-            QStringLiteral("ファイル「%1」を削除できませんでした。").arg(shownName(path)), file.errorString()));
+            QStringLiteral("ファイル「%1」を削除できませんでした。").arg(shownName(m_path)), file.errorString()));
     return {};
 }
 
