@@ -555,7 +555,8 @@ private Q_SLOTS:
         const Status s = c.openCatalogue();
         QFile::setPermissions(m_dir->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QVERIFY(!s.ok());
-        QCOMPARE(s.message(), kCannotOpen);
+        // The system's reason (permission denied) follows on a line of its own.
+        QCOMPARE(withoutReason(s.message()), kCannotOpen);
         QVERIFY(!QFile::exists(path()));
     }
 
