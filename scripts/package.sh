@@ -1,16 +1,50 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian packages as a Debian maintainer does, with dpkg-buildpackage and debian/, from a copy of the tree
-# in build-package/, then runs lintian on them and on the source package with every tag failing, and hardening-check
-# on their binaries (its report in build-package/hardening.log). Prints the packages' paths. DEB_BUILD_OPTIONS is passed on (nocheck leaves the test suite out, parallel=N sets the jobs).
+# in build-package/: first the upstream tarball (.orig) of the copy and the source package, then the binary packages,
+# as a normal user (nobody, or the user behind sudo) when started as root. Then runs lintian on them and on the source
+# package with every tag failing, and hardening-check on their binaries (its report in build-package/hardening.log).
+# Installs what is missing of the build dependencies and of its own tools first (through sudo when not root).
+# Prints the packages' paths. DEB_BUILD_OPTIONS is passed on (nocheck leaves the test suite out, parallel=N sets the
+# jobs), as is DEB_BUILD_PROFILES.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 out="$root/build-package"
-tree="$out/kaimonocho"
+
+sudo_cmd=()
+[ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+tools=(dpkg-dev debhelper lintian devscripts file xz-utils)
+missing=()
+for p in "${tools[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+profiles=()
+[ -z "${DEB_BUILD_PROFILES:-}" ] || profiles=(-P "${DEB_BUILD_PROFILES// /,}")
+if ((${#missing[@]} > 0)) || ! (cd "$root" && dpkg-checkbuilddeps) >/dev/null 2>&1; then
+    export DEBIAN_FRONTEND=noninteractive
+    "${sudo_cmd[@]}" apt-get update -q
+    ((${#missing[@]} == 0)) || "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+    (cd "$root" && "${sudo_cmd[@]}" apt-get build-dep -y -q --no-install-recommends "${profiles[@]}" ./)
+fi
+
+version=$(dpkg-parsechangelog -l "$root/debian/changelog" -S Version)
+upstream=${version%-*}
+tree="$out/kaimonocho-$upstream"
+
+# Root builds nothing itself: a test that a read-only folder refuses a write would pass for root whatever the program
+# does. The build runs as the user behind sudo, or as nobody, in a folder that user owns.
+as_builder=()
+if [ "$(id -u)" -eq 0 ]; then
+    builder=nobody
+    if [ -n "${SUDO_USER:-}" ] && [ "$SUDO_USER" != root ]; then
+        builder=$SUDO_USER
+    fi
+    as_builder=(runuser -u "$builder" -- env HOME="$out/home")
+fi
 
 # The copy holds what git tracks and what is new and not ignored: never a build folder or an earlier package.
 rm -rf "$out"
-mkdir -p "$tree"
+mkdir -p "$tree" "$out/home"
 cd "$root"
 if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
     git ls-files -z --cached --others --exclude-standard
@@ -19,15 +53,28 @@ else
 fi | while IFS= read -r -d '' file; do [ -e "$file" ] && printf '%s\0' "$file"; done |
     tar --null -T - -cf - | tar -xf - -C "$tree"
 
+# The upstream tarball is the copy without debian/, the same bytes for the same tree: names sorted, owner root, every
+# date the changelog's.
+cd "$out"
+stamp=$(dpkg-parsechangelog -l "$tree/debian/changelog" -S Timestamp)
+tar --sort=name --mtime="@$stamp" --owner=0 --group=0 --numeric-owner --format=gnu \
+    --exclude="kaimonocho-$upstream/debian" -cf - "kaimonocho-$upstream" | xz -6 -T1 >"kaimonocho_$upstream.orig.tar.xz"
+
+if ((${#as_builder[@]} > 0)); then
+    chown -R "$builder:" "$out"
+    "${as_builder[@]}" test -w "$tree" || {
+        echo "package.sh: $builder cannot write $tree; put the tree where $builder can reach it" >&2
+        exit 1
+    }
+fi
+
 case " ${DEB_BUILD_OPTIONS:-} " in
 *" parallel="*) ;;
 *) export DEB_BUILD_OPTIONS="${DEB_BUILD_OPTIONS:+$DEB_BUILD_OPTIONS }parallel=$(nproc)" ;;
 esac
-cd "$out"
-dpkg-source -b kaimonocho >source.log 2>&1 || { cat source.log; exit 1; }
-(cd "$tree" && dpkg-buildpackage -b -us -uc) >build.log 2>&1 || { tail -n 40 build.log; exit 1; }
+"${as_builder[@]}" dpkg-source -b "kaimonocho-$upstream" >source.log 2>&1 || { cat source.log; exit 1; }
+(cd "$tree" && "${as_builder[@]}" dpkg-buildpackage -b -us -uc) >build.log 2>&1 || { tail -n 40 build.log; exit 1; }
 
-version=$(dpkg-parsechangelog -l "$tree/debian/changelog" -S Version)
 arch=$(dpkg --print-architecture)
 lint=(lintian --pedantic -I -E --fail-on error,warning,info,pedantic)
 # Lintian warns against running as root; it reads the packages as nobody then.
