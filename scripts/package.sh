@@ -29,25 +29,40 @@ fi
 
 version=$(dpkg-parsechangelog -l "$root/debian/changelog" -S Version)
 upstream=${version%-*}
-tree="$out/kaimonocho-$upstream"
 
 # Root builds nothing itself: a test that a read-only folder refuses a write would pass for root whatever the program
-# does. The build runs as the user behind sudo, or as nobody, in a folder that user owns.
+# does. The build runs as the user behind sudo, or as nobody, in a folder that user owns: build-package/, or a
+# temporary folder moved there at the end when that user cannot reach the tree (a checkout in /root).
 as_builder=()
+rm -rf "$out"
+# Moves a build made elsewhere to build-package/, logs and all, also when it failed.
+keep_in_build_package() {
+    if [ "$out" != "$root/build-package" ]; then
+        cp -a "$out" "$root/build-package"
+        rm -rf "$out"
+        out="$root/build-package"
+    fi
+}
 if [ "$(id -u)" -eq 0 ]; then
     builder=nobody
     if [ -n "${SUDO_USER:-}" ] && [ "$SUDO_USER" != root ]; then
         builder=$SUDO_USER
     fi
+    if ! runuser -u "$builder" -- test -x "$root"; then
+        out=$(mktemp -d "${TMPDIR:-/tmp}/kaimonocho-package.XXXXXX")
+        chmod 755 "$out"
+        trap keep_in_build_package EXIT
+    fi
     as_builder=(runuser -u "$builder" -- env HOME="$out/home")
 fi
+tree="$out/kaimonocho-$upstream"
 
 # The copy holds what git tracks and what is new and not ignored: never a build folder or an earlier package.
-rm -rf "$out"
 mkdir -p "$tree" "$out/home"
+# Root (sudo) in a user's checkout: git refuses a repository someone else owns unless told it is safe.
 cd "$root"
-if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
-    git ls-files -z --cached --others --exclude-standard
+if git -c safe.directory="$root" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+    git -c safe.directory="$root" ls-files -z --cached --others --exclude-standard
 else
     find . \( -path ./.git -o -path './build*' -o -path './obj-*' \) -prune -o -type f -print0
 fi | while IFS= read -r -d '' file; do [ -e "$file" ] && printf '%s\0' "$file"; done |
@@ -60,13 +75,7 @@ stamp=$(dpkg-parsechangelog -l "$tree/debian/changelog" -S Timestamp)
 tar --sort=name --mtime="@$stamp" --owner=0 --group=0 --numeric-owner --format=gnu \
     --exclude="kaimonocho-$upstream/debian" -cf - "kaimonocho-$upstream" | xz -6 -T1 >"kaimonocho_$upstream.orig.tar.xz"
 
-if ((${#as_builder[@]} > 0)); then
-    chown -R "$builder:" "$out"
-    "${as_builder[@]}" test -w "$tree" || {
-        echo "package.sh: $builder cannot write $tree; put the tree where $builder can reach it" >&2
-        exit 1
-    }
-fi
+((${#as_builder[@]} == 0)) || chown -R "$builder:" "$out"
 
 case " ${DEB_BUILD_OPTIONS:-} " in
 *" parallel="*) ;;
@@ -115,4 +124,5 @@ fortified_objects() {
         fi
 } | sed "s|$unpacked||" >hardening.log || { cat hardening.log; exit 1; }
 rm -rf "$unpacked"
+keep_in_build_package
 ls "$out"/kaimonocho*_"${version}"_"${arch}".deb
