@@ -262,6 +262,22 @@ bool Form1::step(const QString& newRecordText)
     return true;
 }
 
+// The window's title and the record box do not say which product came up: it is said once the window is there. Not at
+// its activation, which Wayland never reports.
+void Form1::showEvent(QShowEvent* event)
+{
+    ScreenWindow::showEvent(event);
+    if (m_arrivalSaid)
+        return;
+    m_arrivalSaid = true;
+    QTimer::singleShot(0, this, [this] {
+        announce(this, [this] {
+            const QString product = m_ui->Text2->text().trimmed();
+            return tr("%1番 %2").arg(m_ui->Text1->text(), product.isEmpty() ? tr("空欄") : product);
+        });
+    });
+}
+
 void Form1::returnToList()
 {
     // "一覧" is the only way back to the list.
@@ -355,7 +371,10 @@ void Form1::writeEntry()
     setTexts(outcome->shown);
     m_shownRecordNo = outcome->recordNo;
     setButtonState(ButtonState::Written);
-    announce(tr("レコード%1に書き込みました。「一覧」で一覧に戻れます").arg(m_ui->Text1->text()));
+    announce(this, [this] {
+        return tr("レコード%1に書き込みました。平均%2円、在庫%3。「一覧」で一覧に戻れます")
+            .arg(m_ui->Text1->text(), m_ui->Text4->text().trimmed(), m_ui->Text6->text().trimmed());
+    });
 }
 
 void Form1::consumeOne()
