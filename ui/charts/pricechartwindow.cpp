@@ -196,9 +196,17 @@ void PriceChartWindow::buildTables()
         m_storeTable->setItem(row, 2, tableCell(yenText(store.lastPrice), true));
         m_storeTable->setItem(row, 3, tableCell(QStringLiteral("%1回").arg(store.purchases), true));
     }
+    // The chart's average line, where a table reader finds it too.
+    if (m_data.averagePrice != 0) {
+        const int row = m_storeTable->rowCount();
+        m_storeTable->insertRow(row);
+        m_storeTable->setItem(row, 0, tableCell(QStringLiteral("平均価格"), false));
+        m_storeTable->setItem(row, 1, tableCell(yenText(m_data.averagePrice), true));
+        m_storeTable->setSpan(row, 1, 1, 3);
+    }
     m_storeTable->verticalHeader()->hide();
     m_storeTable->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
-    m_tables->addTab(m_storeTable, QStringLiteral("店舗ごと"));
+    addTable(m_storeTable, QStringLiteral("店舗ごと"));
 
     m_purchaseTable = new QTableView(this);
     m_purchaseTable->setObjectName(QStringLiteral("purchaseTable"));
@@ -206,5 +214,5 @@ void PriceChartWindow::buildTables()
     m_purchaseTable->setModel(new PurchaseModel(m_data.points, m_purchaseTable));
     m_purchaseTable->verticalHeader()->hide();
     m_purchaseTable->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
-    m_tables->addTab(m_purchaseTable, QStringLiteral("購入の一覧"));
+    addTable(m_purchaseTable, QStringLiteral("購入の一覧"));
 }
