@@ -310,6 +310,7 @@ private Q_SLOTS:
     void announce_reachesTheWindowThatActed();
     void entryScreen_saysTheProductOnArrival_data();
     void entryScreen_saysTheProductOnArrival();
+    void write_leavesTheScreenReadersFocusOnTheButton();
     void pressAction_runsTheClickHandler();
     void lowStockMark_saysWhatItMeans();
     void boxes_areNamedAfterTheirLabels_data();
@@ -848,6 +849,25 @@ void TestAccessibility::entryScreen_saysTheProductOnArrival()
     s.navigator->entryScreen()->show();
     QTest::qWait(20);
     QCOMPARE(notifications.spoken(), QStringList{spoken});
+}
+
+// Filled by the write, the boxes move their carets; Orca follows a drop-down's text field there as if it still had the
+// focus. After them the screen reader is told the focus is on "書込".
+void TestAccessibility::write_leavesTheScreenReadersFocusOnTheButton()
+{
+    Screens s;
+    QWidget* entry = s.open(QStringLiteral("entry"));
+    QWidget* write = entry->findChild<QWidget*>(QStringLiteral("Command6"));
+    write->setFocus(Qt::TabFocusReason);
+    QList<QObject*> focused;
+    accessibilityEventRecorder() = [&focused](QAccessibleEvent* event) {
+        if (event->type() == QAccessible::Focus)
+            focused << event->object();
+    };
+    pressFocused();
+    accessibilityEventRecorder() = nullptr;
+    QCOMPARE(QApplication::focusWidget(), write);
+    QCOMPARE(focused, QList<QObject*>{write});
 }
 
 QTEST_MAIN(TestAccessibility)

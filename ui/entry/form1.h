@@ -46,6 +46,7 @@ Q_SIGNALS:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     void setUpLook();
@@ -64,6 +65,7 @@ private:
     void writeEntry();
     void consumeOne();
     void clearEntry();
+    void sayArrival();
 
     std::unique_ptr<Ui::Form1> m_ui;
     Catalogue& m_catalogue;
