@@ -294,8 +294,9 @@ void TestCharts::tab_leavesTheTablesArrowsMoveInside()
     }
     QCOMPARE(back, (QStringList{"close", "print", "savePng", table}));
 
+    // Reached, the table is at its first cell, which the screen reader reads.
     auto* view = window->findChild<QAbstractItemView*>(table);
-    view->setCurrentIndex(view->model()->index(0, 0));
+    QCOMPARE(view->currentIndex(), view->model()->index(0, 0));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
     QCOMPARE(view->currentIndex(), view->model()->index(1, 1));
@@ -321,8 +322,6 @@ void TestCharts::headline_isTheWindowsFirstWords()
     FakeMessageBoxes boxes;
     FakeChartOutput output;
     const std::unique_ptr<ChartWindow> window = openChart(chart, boxes, output);
-    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(window.get());
-    QCOMPARE(iface->text(QAccessible::Description), headline);
     // The first focus is on the headline, a text that can be read but not changed.
     QWidget* focused = QApplication::focusWidget();
     QCOMPARE(focused->objectName(), u"heading"_qs);
@@ -342,7 +341,9 @@ void TestCharts::headline_setLater_isSaid()
     window.setHeading(QStringLiteral("合計：1,500円"));
     window.setHeading(QStringLiteral("合計：1,500円"));
     QCOMPARE(spoken.said, QStringList{u"合計：1,500円"_qs});
-    QCOMPARE(window.accessibleDescription(), u"合計：1,500円"_qs);
+    QCOMPARE(QAccessible::queryAccessibleInterface(window.findChild<QLabel*>(QStringLiteral("heading")))
+                 ->text(QAccessible::Name),
+             u"合計：1,500円"_qs);
 }
 
 QTEST_MAIN(TestCharts)

@@ -157,25 +157,27 @@ void ChartWindow::setSkippedLines(qsizetype lines)
     describeHeadline();
 }
 
-// The headline and the skipped lines are what the window says first: its description and its first focus. A headline
-// that changes while the window is open is said.
+// The headline and the skipped lines are what the window says first, as its first focus; not its description too,
+// which Orca would read just before. A headline that changes while the window is open is said.
 void ChartWindow::describeHeadline()
 {
     QString headline = m_heading->text();
     if (!m_skipped->isHidden())
         headline += (headline.endsWith(u'。') ? QString() : QStringLiteral("。")) + m_skipped->text();
-    if (headline == accessibleDescription())
+    if (headline == m_heading->accessibleName())
         return;
     m_heading->setAccessibleName(headline);
-    setAccessibleDescription(headline);
     if (isVisible())
         announce(this, headline);
 }
 
 void ChartWindow::addTable(QAbstractItemView* table, const QString& tabName)
 {
-    // Tab goes on to the buttons, as it does from any list; the arrows move from cell to cell.
+    // Tab goes on to the buttons, as it does from any list; the arrows move from cell to cell, from the first one, which
+    // a screen reader reads as the table is reached.
     table->setTabKeyNavigation(false);
+    if (table->model() && table->model()->rowCount() > 0)
+        table->selectionModel()->setCurrentIndex(table->model()->index(0, 0), QItemSelectionModel::NoUpdate);
     m_tables->addTab(table, tabName);
     // Made after the buttons, it would come after "閉じる": it stands after the tabs, as it does on screen.
     const int count = m_tables->count();

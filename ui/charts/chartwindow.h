@@ -48,7 +48,7 @@ protected:
 
     // The chart takes the screens' font; a text the user wrote is shown as it stands, never as markup.
     QChart* chart() const;
-    // The headline is the window's first words; one set while the window is open is said at once.
+    // The headline is the window's first words, as its first focus; one set while the window is open is said at once.
     void setHeading(const QString& text);
     void setSkippedLines(qsizetype lines);
     // Instead of the chart and its tables.
