@@ -181,8 +181,8 @@ void TestCharts::priceChart_namesCheapestStoreAndShowsTables()
     QCOMPARE(rowOf(stores, 0), (QStringList{"<b>イオン</b>", "95円", "95円", "1回"}));
     QCOMPARE(rowOf(stores, 1), (QStringList{"駅前店", "98.5円", "98.5円", "2回"}));
     // The average line of the chart is a row of the table as well.
-    QCOMPARE(rowOf(stores, 2), (QStringList{"平均価格", "104円", "", ""}));
-    QCOMPARE(stores->columnSpan(2, 1), 3);
+    QCOMPARE(rowOf(stores, 2), (QStringList{"平均価格 104円", "", "", ""}));
+    QCOMPARE(stores->columnSpan(2, 0), 4);
     QCOMPARE(stores->accessibleName(), QStringLiteral("店舗ごとの価格"));
 
     const QAbstractItemModel* purchases = window.purchaseTable()->model();

@@ -196,13 +196,14 @@ void PriceChartWindow::buildTables()
         m_storeTable->setItem(row, 2, tableCell(yenText(store.lastPrice), true));
         m_storeTable->setItem(row, 3, tableCell(QStringLiteral("%1回").arg(store.purchases), true));
     }
-    // The chart's average line, where a table reader finds it too.
+    // The chart's average line, where a table reader finds it too: one cell across the row, since no store's column
+    // holds it.
     if (m_data.averagePrice != 0) {
         const int row = m_storeTable->rowCount();
         m_storeTable->insertRow(row);
-        m_storeTable->setItem(row, 0, tableCell(QStringLiteral("平均価格"), false));
-        m_storeTable->setItem(row, 1, tableCell(yenText(m_data.averagePrice), true));
-        m_storeTable->setSpan(row, 1, 1, 3);
+        m_storeTable->setItem(row, 0,
+                              tableCell(QStringLiteral("平均価格 %1").arg(yenText(m_data.averagePrice)), false));
+        m_storeTable->setSpan(row, 0, 1, m_storeTable->columnCount());
     }
     m_storeTable->verticalHeader()->hide();
     m_storeTable->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
