@@ -102,15 +102,15 @@ QStringList tabStops(const QString& screen)
         QStringList list = rowsAndCounts(2);
         for (int i = 3; i <= 10; ++i)
             list << QStringLiteral("Label%1").arg(i);
-        return list << QStringList{"findBox",  "Command1", "Command2", "Command13", "List2",     "Label34",
-                                   "List1",    "Command4", "Command3", "Label32",   "Label33",   "Command5",
+        return list << QStringList{"findBox",  "Command1",  "Command2",  "Command13", "List2",    "Label34",
+                                   "List1",    "Command4",  "Command3",  "Label32",   "Label33",  "Command5",
                                    "Command7", "Command11", "Command12", "Command10", "Command9", "Command6"};
     }
     // "一覧" (Command7) is disabled until a write, and so off the path.
     if (screen == u"entry")
-        return {"Text1",  "Command1", "Command2", "Text8", "Command10", "Combo1", "Command8", "Combo2",
-                "Command9", "Text3",  "Text2",    "Text9", "Text11",    "Text6",  "Text5",    "Text4",
-                "Combo3", "Text10",   "Command5", "Command11", "Command4", "Command6", "Label8"};
+        return {"Text1",    "Command1", "Command2", "Text8",     "Command10", "Combo1",   "Command8", "Combo2",
+                "Command9", "Text3",    "Text2",    "Text9",     "Text11",    "Text6",    "Text5",    "Text4",
+                "Combo3",   "Text10",   "Command5", "Command11", "Command4",  "Command6", "Label8"};
     if (screen == u"notes")
         return {"RichTextBox1", "RichTextBox2", "RichTextBox3", "RichTextBox4",
                 "RichTextBox5", "RichTextBox6", "RichTextBox7", "Command1"};
@@ -625,7 +625,8 @@ void TestAccessibility::actions_sayWhatHappened_data()
     QTest::newRow("first page again") << "list"
                                       << "Command1" << u"1～10件目"_qs;
     QTest::newRow("written") << "entry"
-                             << "Command6" << u"レコード1に書き込みました。平均198円、在庫1。「一覧」で一覧に戻れます"_qs;
+                             << "Command6"
+                             << u"レコード1に書き込みました。平均198円、在庫1。「一覧」で一覧に戻れます"_qs;
 }
 
 void TestAccessibility::actions_sayWhatHappened()

@@ -19,9 +19,9 @@
 #include <QPointer>
 #include <QPrinter>
 #include <QPushButton>
-#include <QTableView>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -97,8 +97,8 @@ std::unique_ptr<ChartWindow> openChart(const QString& which, MessageBoxes& boxes
     else if (which == u"no price")
         window = std::make_unique<PriceChartWindow>(PriceChartData{}, boxes, output);
     else
-        window = std::make_unique<SpendingChartWindow>(spendingChartOf(twoPurchases(), QDate(2026, 12, 22)), boxes,
-                                                       output);
+        window =
+            std::make_unique<SpendingChartWindow>(spendingChartOf(twoPurchases(), QDate(2026, 12, 22)), boxes, output);
     window->show();
     QApplication::setActiveWindow(window.get());
     return window;
@@ -310,7 +310,8 @@ void TestCharts::headline_isTheWindowsFirstWords_data()
 {
     QTest::addColumn<QString>("chart");
     QTest::addColumn<QString>("headline");
-    QTest::newRow("price, lines skipped") << "price" << u"いちばん安いのは<b>イオン</b>：95円。2行を読み飛ばしました"_qs;
+    QTest::newRow("price, lines skipped")
+        << "price" << u"いちばん安いのは<b>イオン</b>：95円。2行を読み飛ばしました"_qs;
     QTest::newRow("price, no history") << "no price" << u"この商品の購入履歴はまだありません。"_qs;
     QTest::newRow("spending") << "spending" << u"2026年1月から2026年12月までの12か月の合計：1,500円"_qs;
 }

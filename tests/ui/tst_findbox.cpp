@@ -7,7 +7,6 @@
 #include "core/productrecord.h"
 #include "tests/support/testfiles.h"
 
-#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QFrame>

@@ -5,9 +5,9 @@
 #include "ui/common/announce.h"
 #include "ui/common/messageboxes.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QChart>
-#include <QAbstractItemView>
 #include <QChartView>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -173,8 +173,8 @@ void ChartWindow::describeHeadline()
 
 void ChartWindow::addTable(QAbstractItemView* table, const QString& tabName)
 {
-    // Tab goes on to the buttons, as it does from any list; the arrows move from cell to cell, from the first one, which
-    // a screen reader reads as the table is reached.
+    // Tab goes on to the buttons, as it does from any list; the arrows move from cell to cell, from the first one,
+    // which a screen reader reads as the table is reached.
     table->setTabKeyNavigation(false);
     if (table->model() && table->model()->rowCount() > 0)
         table->selectionModel()->setCurrentIndex(table->model()->index(0, 0), QItemSelectionModel::NoUpdate);
