@@ -84,13 +84,58 @@ QString spokenName(QAccessibleInterface* iface)
     return name;
 }
 
-// Every named control the user can see: its role and a name a screen reader can say.
-void checkEveryControl(QWidget* screen, int* clickableLabels = nullptr)
+QStringList rowsAndCounts(int rows)
+{
+    QStringList names;
+    for (int i = 1; i <= rows; ++i)
+        names << QStringLiteral("Label%1").arg(i) << QStringLiteral("Label%1").arg(i + 20);
+    return names;
+}
+
+// The one list of every screen's Tab stops, in their order once round: a control that a screen gains must be put here
+// at its place, or the Tab-order and role tests fail on it.
+QStringList tabStops(const QString& screen)
+{
+    if (screen == u"list") {
+        // Row by row, name then remaining count (a row without figures has only its name); the record boxes are no
+        // stops.
+        QStringList list = rowsAndCounts(2);
+        for (int i = 3; i <= 10; ++i)
+            list << QStringLiteral("Label%1").arg(i);
+        return list << QStringList{"findBox",  "Command1",  "Command2",  "Command13", "List2",    "Label34",
+                                   "List1",    "Command4",  "Command3",  "Label32",   "Label33",  "Command5",
+                                   "Command7", "Command11", "Command12", "Command10", "Command9", "Command6"};
+    }
+    // "一覧" (Command7) is disabled until a write, and so off the path.
+    if (screen == u"entry")
+        return {"Text1",    "Command1", "Command2", "Text8",     "Command10", "Combo1",   "Command8", "Combo2",
+                "Command9", "Text3",    "Text2",    "Text9",     "Text11",    "Text6",    "Text5",    "Text4",
+                "Combo3",   "Text10",   "Command5", "Command11", "Command4",  "Command6", "Label8"};
+    if (screen == u"notes")
+        return {"RichTextBox1", "RichTextBox2", "RichTextBox3", "RichTextBox4",
+                "RichTextBox5", "RichTextBox6", "RichTextBox7", "Command1"};
+    // The window opens in its address box; the toolbar is on the path.
+    return {"cboAddress", "BackButton", "ForwardButton", "StopButton", "RefreshButton", "HomeButton", "SearchButton"};
+}
+
+// Controls a Tab may reach that are off the path when the screen opens.
+QStringList offPathStops(const QString& screen)
+{
+    return screen == u"entry" ? QStringList{"Command7"} : QStringList();
+}
+
+// Every named control the user can see: its role and a name a screen reader can say. A control that takes the focus
+// from Tab must be a known stop of the screen.
+void checkEveryControl(QWidget* screen, const QString& which, int* clickableLabels = nullptr)
 {
     int controls = 0;
+    const QStringList known = tabStops(which) + offPathStops(which);
     for (QWidget* widget : screen->findChildren<QWidget*>()) {
         if (widget->objectName().isEmpty() || widget->isHidden())
             continue;
+        if ((widget->focusPolicy() & Qt::TabFocus) && !known.contains(widget->objectName()) &&
+            !qobject_cast<QComboBox*>(widget->parentWidget()))
+            QFAIL(qPrintable(QStringLiteral("a Tab stop the tests do not know: ") + widget->objectName()));
         const QAccessible::Role role = expectedRole(widget);
         if (role == QAccessible::NoRole)
             continue;
@@ -218,14 +263,6 @@ private:
     QStringList m_spoken;
 };
 
-QStringList rowsAndCounts(int rows)
-{
-    QStringList names;
-    for (int i = 1; i <= rows; ++i)
-        names << QStringLiteral("Label%1").arg(i) << QStringLiteral("Label%1").arg(i + 20);
-    return names;
-}
-
 void pressFocused(Qt::Key key = Qt::Key_Space)
 {
     QWidget* focused = QApplication::focusWidget();
@@ -269,6 +306,11 @@ private Q_SLOTS:
     void lineEdit_reportsOneAttributeRun_data();
     void lineEdit_reportsOneAttributeRun();
     void shoppingList_readsItsLineAndBudget();
+    void announce_reachesTheWindowThatActed_data();
+    void announce_reachesTheWindowThatActed();
+    void entryScreen_saysTheProductOnArrival_data();
+    void entryScreen_saysTheProductOnArrival();
+    void write_leavesTheScreenReadersFocusOnTheButton();
     void pressAction_runsTheClickHandler();
     void lowStockMark_saysWhatItMeans();
     void boxes_areNamedAfterTheirLabels_data();
@@ -336,7 +378,7 @@ void TestAccessibility::listScreen_everyControlHasRoleAndName()
 {
     Screens s;
     int clickable = 0;
-    checkEveryControl(s.list.get(), &clickable);
+    checkEveryControl(s.list.get(), QStringLiteral("list"), &clickable);
     // Ten names, the two shown counts, the two column heads and the day caption.
     QCOMPARE(clickable, 15);
 }
@@ -347,7 +389,7 @@ void TestAccessibility::entryScreen_everyControlHasRoleAndName()
     Form1* entry = s.navigator->openEntryScreen(QStringLiteral("1"));
     QVERIFY(entry);
     int clickable = 0;
-    checkEveryControl(entry, &clickable);
+    checkEveryControl(entry, QStringLiteral("entry"), &clickable);
     QCOMPARE(clickable, 1); // the help label
 }
 
@@ -355,7 +397,7 @@ void TestAccessibility::notesEditor_everyControlHasRoleAndName()
 {
     Screens s;
     Form3* notes = s.navigator->openNotesEditor();
-    checkEveryControl(notes);
+    checkEveryControl(notes, QStringLiteral("notes"));
     QCOMPARE(spokenName(QAccessible::queryAccessibleInterface(notes->noteBox(7))), QStringLiteral("日曜日"));
 }
 
@@ -451,44 +493,21 @@ void TestAccessibility::everyScreen_everyShownObjectIsNamedAndReadWhole()
 void TestAccessibility::everyScreen_tabOrder_data()
 {
     QTest::addColumn<QString>("screen");
-    QTest::addColumn<QStringList>("path");
-    // Row by row, name then remaining count (a row without figures has only its name); the record boxes are no stops.
-    QStringList list = rowsAndCounts(2);
-    for (int i = 3; i <= 10; ++i)
-        list << QStringLiteral("Label%1").arg(i);
-    list << QStringList{"findBox",   "Command1",  "Command2",  "List2",    "Label34",  "List1",
-                        "Command4",  "Command3",  "Label32",   "Label33",  "Command5", "Command7",
-                        "Command11", "Command12", "Command10", "Command9", "Command6"};
-    QTest::newRow("list") << "list" << list;
-    // "一覧" is disabled until a write.
-    QTest::newRow("entry") << "entry" << QStringList{"Text1",    "Command1", "Command2", "Text8", "Command10", "Combo1",
-                                                     "Command8", "Combo2",   "Command9", "Text3", "Text2",     "Text9",
-                                                     "Text11",   "Text6",    "Text5",    "Text4", "Combo3",    "Text10",
-                                                     "Command5", "Command4", "Command6", "Label8"};
-    QTest::newRow("notes") << "notes" << QStringList{"RichTextBox1", "RichTextBox2", "RichTextBox3", "RichTextBox4",
-                                                     "RichTextBox5", "RichTextBox6", "RichTextBox7", "Command1"};
-    // The window opens in its address box; the toolbar is on the path.
-    QTest::newRow("browser") << "browser" << QStringList{"cboAddress",    "BackButton", "ForwardButton", "StopButton",
-                                                         "RefreshButton", "HomeButton", "SearchButton"};
+    for (const char* screen : {"list", "entry", "notes", "browser"})
+        QTest::newRow(screen) << QString::fromLatin1(screen);
 }
 
 void TestAccessibility::everyScreen_tabOrder()
 {
     QFETCH(QString, screen);
-    QFETCH(QStringList, path);
+    const QStringList path = tabStops(screen);
     Screens s;
     QWidget* window = s.open(screen);
     QVERIFY(window);
     if (screen != u"browser")
         window->findChild<QWidget*>(path.first())->setFocus(Qt::TabFocusReason);
-    // Controls that other features add may stand between; these keep their order, once round.
-    const QStringList visited = tabPath();
-    QStringList known;
-    for (const QString& name : visited) {
-        if (path.contains(name))
-            known << name;
-    }
-    QCOMPARE(known, path);
+    // Exactly these, once round: a stop the list does not know fails here.
+    QCOMPARE(tabPath(), path);
 }
 
 void TestAccessibility::listScreen_startsAtTheFirstRow()
@@ -550,7 +569,7 @@ void TestAccessibility::controls_sayWhatTheyAre_data()
     QTest::newRow("remaining head") << "list"
                                     << "Label33" << u"残り"_qs << u"列見出し。押すと残り数の使い方を表示します"_qs;
     QTest::newRow("shopping list") << "list"
-                                   << "List1" << u"本日の買い物リスト"_qs << u"予算0円"_qs;
+                                   << "List1" << u"本日の買い物リスト、予算0円"_qs << QString();
     QTest::newRow("＜") << "entry"
                         << "Command1" << u"前のレコード"_qs << QString();
     QTest::newRow("＞") << "entry"
@@ -606,7 +625,8 @@ void TestAccessibility::actions_sayWhatHappened_data()
     QTest::newRow("first page again") << "list"
                                       << "Command1" << u"1～10件目"_qs;
     QTest::newRow("written") << "entry"
-                             << "Command6" << u"レコード1に書き込みました。「一覧」で一覧に戻れます"_qs;
+                             << "Command6"
+                             << u"レコード1に書き込みました。平均198円、在庫1。「一覧」で一覧に戻れます"_qs;
 }
 
 void TestAccessibility::actions_sayWhatHappened()
@@ -764,7 +784,8 @@ void TestAccessibility::shoppingList_readsItsLineAndBudget()
     s.list->findChild<QWidget*>(QStringLiteral("Label21"))->setFocus(Qt::TabFocusReason);
     pressFocused();
     auto* list = s.list->findChild<QListWidget*>(QStringLiteral("List1"));
-    QCOMPARE(QAccessible::queryAccessibleInterface(list)->text(QAccessible::Description), u"予算198円"_qs);
+    // In its name, which is said at every visit, with lines or without.
+    QCOMPARE(QAccessible::queryAccessibleInterface(list)->text(QAccessible::Name), u"本日の買い物リスト、予算198円"_qs);
     list->setFocus(Qt::TabFocusReason);
     // Its first line becomes current, for the screen reader to read, and is not selected by it.
     QTRY_COMPARE(list->currentRow(), 0);
@@ -777,6 +798,77 @@ void TestAccessibility::shoppingList_readsItsLineAndBudget()
     QTRY_VERIFY(!changed.isEmpty());
     QCOMPARE(list->currentRow(), 0);
     QVERIFY(list->selectedItems().isEmpty());
+}
+
+void TestAccessibility::announce_reachesTheWindowThatActed_data()
+{
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("spoken");
+    QTest::newRow("list") << "list"
+                          << "Command2" << u"11～20件目"_qs;
+    QTest::newRow("entry") << "entry"
+                           << "Command6" << u"レコード1に書き込みました。平均198円、在庫1。「一覧」で一覧に戻れます"_qs;
+}
+
+// On Wayland the program is never told which of its windows is active: what is said goes to the window that acted.
+void TestAccessibility::announce_reachesTheWindowThatActed()
+{
+    QFETCH(QString, screen);
+    QFETCH(QString, control);
+    QFETCH(QString, spoken);
+    Screens s;
+    QWidget* window = s.open(screen);
+    QApplication::setActiveWindow(nullptr);
+    QVERIFY(!QApplication::activeWindow());
+    const Notifications notifications;
+    QTest::mouseClick(window->findChild<QWidget*>(control), Qt::LeftButton);
+    QCOMPARE(notifications.spoken(), QStringList{spoken});
+    auto* notice = window->findChild<QWidget*>(QStringLiteral("announcement"), Qt::FindDirectChildrenOnly);
+    QVERIFY(notice);
+    QCOMPARE(notice->accessibleName(), spoken);
+}
+
+void TestAccessibility::entryScreen_saysTheProductOnArrival_data()
+{
+    QTest::addColumn<QString>("record");
+    QTest::addColumn<QString>("spoken");
+    QTest::newRow("a product") << "2" << u"2番 卵"_qs;
+    QTest::newRow("a new record") << "3" << u"3番 空欄"_qs;
+}
+
+void TestAccessibility::entryScreen_saysTheProductOnArrival()
+{
+    QFETCH(QString, record);
+    QFETCH(QString, spoken);
+    Screens s;
+    const Notifications notifications;
+    QVERIFY(s.navigator->openEntryScreen(record));
+    QTRY_COMPARE(notifications.spoken(), QStringList{spoken});
+    // Once: a later show of the same screen says nothing.
+    s.navigator->entryScreen()->hide();
+    s.navigator->entryScreen()->show();
+    QTest::qWait(20);
+    QCOMPARE(notifications.spoken(), QStringList{spoken});
+}
+
+// Filled by the write, the boxes move their carets; Orca follows a drop-down's text field there as if it still had the
+// focus. After them the screen reader is told the focus is on "書込".
+void TestAccessibility::write_leavesTheScreenReadersFocusOnTheButton()
+{
+    Screens s;
+    QWidget* entry = s.open(QStringLiteral("entry"));
+    QWidget* write = entry->findChild<QWidget*>(QStringLiteral("Command6"));
+    write->setFocus(Qt::TabFocusReason);
+    QList<QObject*> focused;
+    accessibilityEventRecorder() = [&focused](QAccessibleEvent* event) {
+        if (event->type() == QAccessible::Focus)
+            focused << event->object();
+    };
+    pressFocused();
+    accessibilityEventRecorder() = nullptr;
+    QCOMPARE(QApplication::focusWidget(), write);
+    QCOMPARE(focused, QList<QObject*>{write});
 }
 
 QTEST_MAIN(TestAccessibility)

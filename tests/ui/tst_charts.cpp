@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/charts/chartoutput.h"
+#include "ui/common/announce.h"
 #include "tests/support/fakes.h"
 #include "core/historysummary.h"
 #include "ui/common/look.h"
@@ -8,6 +9,7 @@
 #include "tests/support/testfiles.h"
 
 #include <QAbstractItemModel>
+#include <QAccessible>
 #include <QApplication>
 #include <QChart>
 #include <QChartView>
@@ -17,10 +19,13 @@
 #include <QPointer>
 #include <QPrinter>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <memory>
 
 namespace {
 
@@ -64,19 +69,97 @@ QString labelText(const QWidget* window, const char* name)
     return window->findChild<QLabel*>(QString::fromLatin1(name))->text();
 }
 
+HistoryContents twoPurchases()
+{
+    HistoryContents history;
+    Purchase food;
+    food.date = QDate(2026, 12, 1);
+    food.time = QTime(10, 0);
+    food.recordNo = 1;
+    food.category = QStringLiteral("食品");
+    food.count = 2;
+    food.unitPrice = 600;
+    food.amount = 1200;
+    Purchase soap = food;
+    soap.date = QDate(2026, 11, 3);
+    soap.category = QString();
+    soap.amount = 300;
+    history.purchases = {food, soap};
+    return history;
+}
+
+// The chart window of the name, shown and active.
+std::unique_ptr<ChartWindow> openChart(const QString& which, MessageBoxes& boxes, ChartOutput& output)
+{
+    std::unique_ptr<ChartWindow> window;
+    if (which == u"price")
+        window = std::make_unique<PriceChartWindow>(milkChart(), boxes, output);
+    else if (which == u"no price")
+        window = std::make_unique<PriceChartWindow>(PriceChartData{}, boxes, output);
+    else
+        window =
+            std::make_unique<SpendingChartWindow>(spendingChartOf(twoPurchases(), QDate(2026, 12, 22)), boxes, output);
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    return window;
+}
+
+// An object's name, or for the tab bar of the tables, what it is.
+QString stopName(const QWidget* widget)
+{
+    return qobject_cast<const QTabBar*>(widget) ? QStringLiteral("tabs") : widget->objectName();
+}
+
+// What the screen reader was given to speak: each notification shown, by its name.
+class Spoken final : public QObject {
+public:
+    Spoken() { qApp->installEventFilter(this); }
+    ~Spoken() override { qApp->removeEventFilter(this); }
+    QStringList said;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && watched->objectName() == u"announcement")
+            said << static_cast<QWidget*>(watched)->accessibleName();
+        return false;
+    }
+};
+
+// A window whose headline comes later, as a history still being read.
+class LateHeadline final : public ChartWindow {
+public:
+    LateHeadline(MessageBoxes& boxes, ChartOutput& output)
+        : ChartWindow(boxes, output, QStringLiteral("試し"), QStringLiteral("試し"))
+    {
+        setHeading(QStringLiteral("読み込み中…"));
+    }
+    using ChartWindow::setHeading;
+};
+
 } // namespace
 
 class TestCharts : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { setUpApplication(*qApp); }
+    void initTestCase()
+    {
+        setUpApplication(*qApp);
+        // What is said is made as for a listening screen reader.
+        announceWithoutListener() = true;
+    }
 
     void priceChart_namesCheapestStoreAndShowsTables();
     void priceChart_noHistory_saysSo();
     void spendingChart_showsMonthsInItsTable();
     void escape_closesTheWindow();
     void saveAndPrint_writeTheirFiles();
+    void tab_leavesTheTablesArrowsMoveInside_data();
+    void tab_leavesTheTablesArrowsMoveInside();
+    void headline_isTheWindowsFirstWords_data();
+    void headline_isTheWindowsFirstWords();
+    void headline_setLater_isSaid();
 };
 
 void TestCharts::priceChart_namesCheapestStoreAndShowsTables()
@@ -94,9 +177,12 @@ void TestCharts::priceChart_namesCheapestStoreAndShowsTables()
     QCOMPARE(window.chartView()->chart()->series().size(), 2); // the prices and the average
 
     const QTableWidget* stores = window.storeTable();
-    QCOMPARE(stores->rowCount(), 2);
+    QCOMPARE(stores->rowCount(), 3);
     QCOMPARE(rowOf(stores, 0), (QStringList{"<b>イオン</b>", "95円", "95円", "1回"}));
     QCOMPARE(rowOf(stores, 1), (QStringList{"駅前店", "98.5円", "98.5円", "2回"}));
+    // The average line of the chart is a row of the table as well.
+    QCOMPARE(rowOf(stores, 2), (QStringList{"平均価格 104円", "", "", ""}));
+    QCOMPARE(stores->columnSpan(2, 0), 4);
     QCOMPARE(stores->accessibleName(), QStringLiteral("店舗ごとの価格"));
 
     const QAbstractItemModel* purchases = window.purchaseTable()->model();
@@ -127,20 +213,7 @@ void TestCharts::priceChart_noHistory_saysSo()
 
 void TestCharts::spendingChart_showsMonthsInItsTable()
 {
-    HistoryContents history;
-    Purchase food;
-    food.date = QDate(2026, 12, 1);
-    food.time = QTime(10, 0);
-    food.recordNo = 1;
-    food.category = QStringLiteral("食品");
-    food.count = 2;
-    food.unitPrice = 600;
-    food.amount = 1200;
-    Purchase soap = food;
-    soap.date = QDate(2026, 11, 3);
-    soap.category = QString();
-    soap.amount = 300;
-    history.purchases = {food, soap};
+    const HistoryContents history = twoPurchases();
     FakeMessageBoxes boxes;
     FakeChartOutput output;
     SpendingChartWindow window(spendingChartOf(history, QDate(2026, 12, 22)), boxes, output);
@@ -178,12 +251,100 @@ void TestCharts::saveAndPrint_writeTheirFiles()
     PriceChartWindow window(milkChart(), boxes, output);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const Spoken spoken;
     QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("savePng")), Qt::LeftButton);
+    QCOMPARE(spoken.said, QStringList{u"「価格の推移.png」に保存しました"_qs});
     QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("print")), Qt::LeftButton);
     QCOMPARE(boxes.shown, QStringList());
     const QImage picture(output.dir.filePath(QStringLiteral("価格の推移.png")));
     QCOMPARE(picture.size(), window.chartView()->size());
     QVERIFY(fileBytes(output.dir.filePath(QStringLiteral("printed.pdf"))).startsWith("%PDF"));
+}
+
+void TestCharts::tab_leavesTheTablesArrowsMoveInside_data()
+{
+    QTest::addColumn<QString>("chart");
+    QTest::addColumn<QString>("table");
+    QTest::newRow("price") << "price"
+                           << "storeTable";
+    QTest::newRow("spending") << "spending"
+                              << "spendingTable";
+}
+
+void TestCharts::tab_leavesTheTablesArrowsMoveInside()
+{
+    QFETCH(QString, chart);
+    QFETCH(QString, table);
+    FakeMessageBoxes boxes;
+    FakeChartOutput output;
+    const std::unique_ptr<ChartWindow> window = openChart(chart, boxes, output);
+    // Once round from the headline and back, as a desktop delivers the keys.
+    const QStringList path{"heading", "chartView", "tabs", table, "savePng", "print", "close", "heading"};
+    QStringList visited{stopName(QApplication::focusWidget())};
+    for (qsizetype i = 1; i < path.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        visited << stopName(QApplication::focusWidget());
+    }
+    QCOMPARE(visited, path);
+    // And back with Shift+Tab, from the headline to "閉じる" and on round to the table.
+    QStringList back;
+    for (qsizetype i = 0; i < 4; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        back << stopName(QApplication::focusWidget());
+    }
+    QCOMPARE(back, (QStringList{"close", "print", "savePng", table}));
+
+    // Reached, the table is at its first cell, which the screen reader reads.
+    auto* view = window->findChild<QAbstractItemView*>(table);
+    QCOMPARE(view->currentIndex(), view->model()->index(0, 0));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+    QCOMPARE(view->currentIndex(), view->model()->index(1, 1));
+    QCOMPARE(QApplication::focusWidget(), view);
+    // Ctrl+Tab is the tabs' key, never a step between cells.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+    QCOMPARE(view->currentIndex(), view->model()->index(1, 1));
+}
+
+void TestCharts::headline_isTheWindowsFirstWords_data()
+{
+    QTest::addColumn<QString>("chart");
+    QTest::addColumn<QString>("headline");
+    QTest::newRow("price, lines skipped")
+        << "price" << u"いちばん安いのは<b>イオン</b>：95円。2行を読み飛ばしました"_qs;
+    QTest::newRow("price, no history") << "no price" << u"この商品の購入履歴はまだありません。"_qs;
+    QTest::newRow("spending") << "spending" << u"2026年1月から2026年12月までの12か月の合計：1,500円"_qs;
+}
+
+void TestCharts::headline_isTheWindowsFirstWords()
+{
+    QFETCH(QString, chart);
+    QFETCH(QString, headline);
+    FakeMessageBoxes boxes;
+    FakeChartOutput output;
+    const std::unique_ptr<ChartWindow> window = openChart(chart, boxes, output);
+    // The first focus is on the headline, a text that can be read but not changed.
+    QWidget* focused = QApplication::focusWidget();
+    QCOMPARE(focused->objectName(), u"heading"_qs);
+    QAccessibleInterface* heading = QAccessible::queryAccessibleInterface(focused);
+    QCOMPARE(heading->text(QAccessible::Name), headline);
+    QVERIFY(!heading->state().editable);
+}
+
+void TestCharts::headline_setLater_isSaid()
+{
+    FakeMessageBoxes boxes;
+    FakeChartOutput output;
+    LateHeadline window(boxes, output);
+    const Spoken spoken;
+    window.show();
+    QCOMPARE(spoken.said, QStringList());
+    window.setHeading(QStringLiteral("合計：1,500円"));
+    window.setHeading(QStringLiteral("合計：1,500円"));
+    QCOMPARE(spoken.said, QStringList{u"合計：1,500円"_qs});
+    QCOMPARE(QAccessible::queryAccessibleInterface(window.findChild<QLabel*>(QStringLiteral("heading")))
+                 ->text(QAccessible::Name),
+             u"合計：1,500円"_qs);
 }
 
 QTEST_MAIN(TestCharts)

@@ -96,6 +96,22 @@ struct Screen {
     }
 };
 
+// What the screen gave the screen reader to speak: each notification shown, by its name.
+class Spoken final : public QObject {
+public:
+    Spoken() { qApp->installEventFilter(this); }
+    ~Spoken() override { qApp->removeEventFilter(this); }
+    QStringList said;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && watched->objectName() == u"announcement")
+            said << static_cast<QWidget*>(watched)->accessibleName();
+        return false;
+    }
+};
+
 } // namespace
 
 class TestFindBox : public QObject {
@@ -290,15 +306,23 @@ private Q_SLOTS:
         screen.key(Qt::Key_F, Qt::ControlModifier);
         QCOMPARE(QApplication::focusWidget(), screen.box());
         screen.type(u"ぱん"_qs);
-        screen.key(Qt::Key_Return);
-        QCOMPARE(screen.framedRow(), 3);
+        // Only counted, nothing shown: Escape goes back.
+        screen.key(Qt::Key_Escape);
+        QCOMPARE(screen.box()->text(), QString());
+        QCOMPARE(screen.count(), QString());
+        QCOMPARE(QApplication::focusWidget(), forward);
 
+        // After a find the user is at the found row, whatever row the focus came from.
+        screen.find(u"ぱん"_qs);
+        screen.key(Qt::Key_Return);
+        screen.key(Qt::Key_Return);
+        QCOMPARE(screen.framedRow(), 2);
         screen.key(Qt::Key_Escape);
         QCOMPARE(screen.box()->text(), QString());
         QCOMPARE(screen.count(), QString());
         QCOMPARE(screen.framedRow(), 0);
-        QCOMPARE(QApplication::focusWidget(), forward);
-        QCOMPARE(screen.first(), u"1"_qs);
+        QCOMPARE(QApplication::focusWidget(), screen.label(2));
+        QCOMPARE(screen.first(), u"11"_qs);
 
         // Ctrl+F again selects what the box holds, so typing replaces it.
         screen.find(u"食"_qs);
@@ -318,10 +342,79 @@ private Q_SLOTS:
         screen.find(u"ぱん"_qs);
         QCOMPARE(announced(), u"3件"_qs);
         screen.key(Qt::Key_Return);
-        QCOMPARE(announced(), u"3件中1件目"_qs);
+        QCOMPARE(announced(), u"3件中1件目 食パン、3番"_qs);
         QCOMPARE(screen.get(QStringLiteral("findCount"))->accessibleName(), u"3件中1件目"_qs);
         screen.key(Qt::Key_Escape);
         QVERIFY(!screen.get(QStringLiteral("findCount"))->accessibleName().isEmpty());
+    }
+
+    // One message for each Enter: the position, the product and its number, and the page when it turned.
+    void enter_saysOneMessageNamingTheProduct_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("enters");
+        QTest::addColumn<QString>("spoken"); // by the last Enter
+        QTest::newRow("on the page shown") << u"ﾊﾟﾝ"_qs << 1 << u"3件中1件目 食パン、3番"_qs;
+        QTest::newRow("on the next page") << u"ﾊﾟﾝ"_qs << 2 << u"3件中2件目 ﾛｰﾙﾊﾟﾝ、12番、11～20件目"_qs;
+        QTest::newRow("by its maker") << u"ﾊﾟﾝ"_qs << 3 << u"3件中3件目 商品25、25番、21～30件目"_qs;
+        QTest::newRow("round to the first page") << u"ﾊﾟﾝ"_qs << 4 << u"3件中1件目 食パン、3番、1～10件目"_qs;
+        QTest::newRow("the one match again, the count unchanged") << u"ろーる"_qs << 2 << u"1件中1件目 ﾛｰﾙﾊﾟﾝ、12番"_qs;
+        QTest::newRow("no match") << u"醤油"_qs << 1 << u"見つかりません"_qs;
+    }
+    void enter_saysOneMessageNamingTheProduct()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, enters);
+        QFETCH(QString, spoken);
+        Screen screen;
+        screen.find(text);
+        for (int i = 1; i < enters; ++i)
+            screen.key(Qt::Key_Return);
+        const Spoken last;
+        screen.key(Qt::Key_Return);
+        QCOMPARE(last.said, QStringList{spoken});
+    }
+
+    // Orca takes a caret move that comes before the focus as the focus already known, and says nothing.
+    void firstVisit_noCaretMoveBeforeTheFocus_data()
+    {
+        QTest::addColumn<bool>("byTab");
+        QTest::newRow("Ctrl+F") << false;
+        QTest::newRow("Tab") << true;
+    }
+    void firstVisit_noCaretMoveBeforeTheFocus()
+    {
+        QFETCH(bool, byTab);
+        Screen screen;
+        // Qt tells the screen reader of a new focus after the box has handled its focus-in: a caret move made there
+        // reaches it first.
+        QSignalSpy caret(screen.box(), &QLineEdit::cursorPositionChanged);
+        if (byTab) {
+            screen.label(30)->setFocus(Qt::TabFocusReason);
+            screen.key(Qt::Key_Tab);
+        } else {
+            screen.key(Qt::Key_F, Qt::ControlModifier);
+        }
+        QCOMPARE(QApplication::focusWidget(), screen.box());
+        QCOMPARE(caret.size(), 0);
+    }
+
+    void down_goesToTheFoundRowOnlyWhileAFindIsShown()
+    {
+        Screen screen;
+        screen.find(u"ぱん"_qs);
+        screen.key(Qt::Key_Down);
+        QCOMPARE(QApplication::focusWidget(), screen.box());
+        screen.key(Qt::Key_Return);
+        screen.key(Qt::Key_Return);
+        screen.key(Qt::Key_Down);
+        QCOMPARE(QApplication::focusWidget(), screen.label(2));
+        QCOMPARE(screen.framedRow(), 2);
+        QCOMPARE(screen.box()->text(), u"ぱん"_qs);
+        // Tab from the box still goes on to "<<".
+        screen.key(Qt::Key_F, Qt::ControlModifier);
+        screen.key(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), screen.get(QStringLiteral("Command1")));
     }
 
     void longCount_fitsItsSpace()

@@ -92,7 +92,7 @@ void frmBrowser::createToolBar()
         auto* shortcut = new QShortcut(QKeySequence(button.shortcut), this);
         shortcut->setObjectName(key + QStringLiteral("Key"));
         connect(shortcut, &QShortcut::activated, this, [this, key, tip = QString::fromUtf16(button.tip)] {
-            announce(tip);
+            announce(this, tip);
             toolbarClick(key);
         });
     }

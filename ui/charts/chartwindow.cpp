@@ -2,12 +2,15 @@
 #include "ui/charts/chartwindow.h"
 
 #include "ui/charts/chartoutput.h"
+#include "ui/common/announce.h"
 #include "ui/common/messageboxes.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QChart>
 #include <QChartView>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -83,6 +86,10 @@ ChartWindow::ChartWindow(MessageBoxes& boxes, ChartOutput& output, const QString
     headingFont.setPointSizeF(12);
     headingFont.setBold(true);
     m_heading->setFont(headingFont);
+    // The window's first focus: a screen reader reads the headline as the window opens, and again from Tab.
+    m_heading->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
+    m_heading->setFocusPolicy(Qt::StrongFocus);
+    m_heading->setFocus();
     m_skipped = new QLabel(this);
     m_skipped->setObjectName(QStringLiteral("skipped"));
     m_skipped->setTextFormat(Qt::PlainText);
@@ -137,7 +144,7 @@ QChart* ChartWindow::chart() const
 void ChartWindow::setHeading(const QString& text)
 {
     m_heading->setText(text);
-    m_heading->setAccessibleName(text);
+    describeHeadline();
 }
 
 void ChartWindow::setSkippedLines(qsizetype lines)
@@ -147,6 +154,35 @@ void ChartWindow::setSkippedLines(qsizetype lines)
     m_skipped->setText(QStringLiteral("%1行を読み飛ばしました").arg(lines));
     m_skipped->setAccessibleName(m_skipped->text());
     m_skipped->show();
+    describeHeadline();
+}
+
+// The headline and the skipped lines are what the window says first, as its first focus; not its description too,
+// which Orca would read just before. A headline that changes while the window is open is said.
+void ChartWindow::describeHeadline()
+{
+    QString headline = m_heading->text();
+    if (!m_skipped->isHidden())
+        headline += (headline.endsWith(u'。') ? QString() : QStringLiteral("。")) + m_skipped->text();
+    if (headline == m_heading->accessibleName())
+        return;
+    m_heading->setAccessibleName(headline);
+    if (isVisible())
+        announce(this, headline);
+}
+
+void ChartWindow::addTable(QAbstractItemView* table, const QString& tabName)
+{
+    // Tab goes on to the buttons, as it does from any list; the arrows move from cell to cell, from the first one,
+    // which a screen reader reads as the table is reached.
+    table->setTabKeyNavigation(false);
+    if (table->model() && table->model()->rowCount() > 0)
+        table->selectionModel()->setCurrentIndex(table->model()->index(0, 0), QItemSelectionModel::NoUpdate);
+    m_tables->addTab(table, tabName);
+    // Made after the buttons, it would come after "閉じる": it stands after the tabs, as it does on screen.
+    const int count = m_tables->count();
+    setTabOrder(count > 1 ? m_tables->widget(count - 2) : static_cast<QWidget*>(m_tables), table);
+    setTabOrder(table, m_save);
 }
 
 void ChartWindow::showNothingToChart(const QString& text)
@@ -173,9 +209,12 @@ void ChartWindow::savePng()
     const QString path = m_output.pngPath(this, m_pictureName + QStringLiteral(".png"));
     if (path.isEmpty())
         return;
-    if (!m_chartView->grab().save(path, "PNG"))
+    if (!m_chartView->grab().save(path, "PNG")) {
         m_boxes.inform(
             QStringLiteral("画像「%1」を保存できませんでした。保存先と書き込みの許可を確かめてください。").arg(path));
+        return;
+    }
+    announce(this, [&path] { return QStringLiteral("「%1」に保存しました").arg(QFileInfo(path).fileName()); });
 }
 
 void ChartWindow::printChart()

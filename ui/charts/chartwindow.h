@@ -8,6 +8,7 @@
 
 class ChartOutput;
 class MessageBoxes;
+class QAbstractItemView;
 class QChart;
 class QChartView;
 class QLabel;
@@ -47,10 +48,13 @@ protected:
 
     // The chart takes the screens' font; a text the user wrote is shown as it stands, never as markup.
     QChart* chart() const;
+    // The headline is the window's first words, as its first focus; one set while the window is open is said at once.
     void setHeading(const QString& text);
     void setSkippedLines(qsizetype lines);
     // Instead of the chart and its tables.
     void showNothingToChart(const QString& text);
+    // A table of the chart's numbers on a tab of its own, which Tab leaves as any list.
+    void addTable(QAbstractItemView* table, const QString& tabName);
 
     QVBoxLayout* m_layout = nullptr;
     QLabel* m_heading = nullptr;
@@ -61,6 +65,8 @@ protected:
     QPushButton* m_print = nullptr;
 
 private:
+    void describeHeadline();
+
     MessageBoxes& m_boxes;
     ChartOutput& m_output;
     QString m_pictureName;

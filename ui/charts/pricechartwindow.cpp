@@ -196,9 +196,18 @@ void PriceChartWindow::buildTables()
         m_storeTable->setItem(row, 2, tableCell(yenText(store.lastPrice), true));
         m_storeTable->setItem(row, 3, tableCell(QStringLiteral("%1回").arg(store.purchases), true));
     }
+    // The chart's average line, where a table reader finds it too: one cell across the row, since no store's column
+    // holds it.
+    if (m_data.averagePrice != 0) {
+        const int row = m_storeTable->rowCount();
+        m_storeTable->insertRow(row);
+        m_storeTable->setItem(row, 0,
+                              tableCell(QStringLiteral("平均価格 %1").arg(yenText(m_data.averagePrice)), false));
+        m_storeTable->setSpan(row, 0, 1, m_storeTable->columnCount());
+    }
     m_storeTable->verticalHeader()->hide();
     m_storeTable->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
-    m_tables->addTab(m_storeTable, QStringLiteral("店舗ごと"));
+    addTable(m_storeTable, QStringLiteral("店舗ごと"));
 
     m_purchaseTable = new QTableView(this);
     m_purchaseTable->setObjectName(QStringLiteral("purchaseTable"));
@@ -206,5 +215,5 @@ void PriceChartWindow::buildTables()
     m_purchaseTable->setModel(new PurchaseModel(m_data.points, m_purchaseTable));
     m_purchaseTable->verticalHeader()->hide();
     m_purchaseTable->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
-    m_tables->addTab(m_purchaseTable, QStringLiteral("購入の一覧"));
+    addTable(m_purchaseTable, QStringLiteral("購入の一覧"));
 }

@@ -134,5 +134,5 @@ void SpendingChartWindow::buildTable()
     m_table->setItem(12, columns - 1, tableCell(yenText(m_data.total), true));
     m_table->verticalHeader()->hide();
     m_table->resizeColumnsToContents();
-    m_tables->addTab(m_table, QStringLiteral("月ごとの表"));
+    addTable(m_table, QStringLiteral("月ごとの表"));
 }

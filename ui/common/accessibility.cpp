@@ -124,6 +124,12 @@ protected:
 
 } // namespace
 
+std::function<void(QAccessibleEvent*)>& accessibilityEventRecorder()
+{
+    static std::function<void(QAccessibleEvent*)> recorder;
+    return recorder;
+}
+
 void installAccessibility()
 {
     static bool installed = false;
@@ -131,6 +137,16 @@ void installAccessibility()
         return;
     installed = true;
     QAccessible::installFactory(programWidgets);
+}
+
+void tellFocusAgain(QWidget* focused)
+{
+    if (!focused)
+        return;
+    QAccessibleEvent event(focused, QAccessible::Focus);
+    if (accessibilityEventRecorder())
+        accessibilityEventRecorder()(&event);
+    QAccessible::updateAccessibility(&event);
 }
 
 void readCurrentLineOnFocus(QAbstractItemView* view)

@@ -32,18 +32,17 @@ inline bool announcementsHeard()
     return QAccessible::isActive() || announceWithoutListener();
 }
 
-// Says what just happened. Qt 6.4 has no announcement, and the new name or description of the focused control
-// reaches Orca as an object instead of a text; what Orca does speak is a notification being shown. So each active
-// window keeps an empty notification that is shown and hidden again with every message: hidden, it cannot speak a
-// second time when its window is shown again. Header-only: the browser module uses it too, without linking the
-// screens' library.
-inline void announce(const QString& message)
+// Says what just happened, in the window of the widget that acted. Qt 6.4 has no announcement, and the new name or
+// description of the focused control reaches Orca as an object instead of a text; what Orca does speak is a
+// notification being shown. So each window keeps an empty notification that is shown and hidden again with every
+// message: hidden, it cannot speak a second time when its window is shown again. The window is the actor's, never
+// the active one: on Wayland a program is not told which of its windows is active. Header-only: the browser module
+// uses it too, without linking the screens' library.
+inline void announce(QWidget* actor, const QString& message)
 {
-    if (!announcementsHeard())
+    if (!announcementsHeard() || !actor)
         return;
-    QWidget* window = QApplication::activeWindow();
-    if (!window)
-        return;
+    QWidget* window = actor->window();
     // The window keeps its notification in a property: a search through its children would run at every message.
     static constexpr char kNoticeProperty[] = "_kaimonocho_announcement";
     auto* notice = window->property(kNoticeProperty).value<QWidget*>();
@@ -63,8 +62,8 @@ inline void announce(const QString& message)
 // The same, with a message that is only made when it is heard.
 template <typename MakeMessage>
     requires std::is_invocable_r_v<QString, MakeMessage>
-inline void announce(MakeMessage&& makeMessage)
+inline void announce(QWidget* actor, MakeMessage&& makeMessage)
 {
     if (announcementsHeard())
-        announce(QString(makeMessage()));
+        announce(actor, QString(makeMessage()));
 }

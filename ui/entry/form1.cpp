@@ -31,6 +31,7 @@ const QColor& kFigureBox = kPeach;
 const QColor& kScreenGrey = kDarkGrey;
 
 constexpr int kBlinkMs = 1500;
+constexpr int kArrivalFallbackMs = 500;
 constexpr double kScreenPointSize = 9.0;
 constexpr double kStepButtonPointSize = 8.25;
 
@@ -262,6 +263,34 @@ bool Form1::step(const QString& newRecordText)
     return true;
 }
 
+// The window's title and the record box do not say which product came up: it is said once the window is active, when
+// the screen reader has taken in the window and its focus; where activation is never reported (Wayland), a moment
+// after the window shows.
+void Form1::showEvent(QShowEvent* event)
+{
+    ScreenWindow::showEvent(event);
+    QTimer::singleShot(kArrivalFallbackMs, this, &Form1::sayArrival);
+}
+
+bool Form1::event(QEvent* event)
+{
+    const bool handled = ScreenWindow::event(event);
+    if (event->type() == QEvent::WindowActivate)
+        QTimer::singleShot(0, this, &Form1::sayArrival);
+    return handled;
+}
+
+void Form1::sayArrival()
+{
+    if (m_arrivalSaid || !isVisible())
+        return;
+    m_arrivalSaid = true;
+    announce(this, [this] {
+        const QString product = m_ui->Text2->text().trimmed();
+        return tr("%1番 %2").arg(m_ui->Text1->text(), product.isEmpty() ? tr("空欄") : product);
+    });
+}
+
 void Form1::returnToList()
 {
     // "一覧" is the only way back to the list.
@@ -355,7 +384,11 @@ void Form1::writeEntry()
     setTexts(outcome->shown);
     m_shownRecordNo = outcome->recordNo;
     setButtonState(ButtonState::Written);
-    announce(tr("レコード%1に書き込みました。「一覧」で一覧に戻れます").arg(m_ui->Text1->text()));
+    tellFocusAgain(focusWidget());
+    announce(this, [this] {
+        return tr("レコード%1に書き込みました。平均%2円、在庫%3。「一覧」で一覧に戻れます")
+            .arg(m_ui->Text1->text(), m_ui->Text4->text().trimmed(), m_ui->Text6->text().trimmed());
+    });
 }
 
 void Form1::consumeOne()

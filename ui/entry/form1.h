@@ -44,6 +44,10 @@ Q_SIGNALS:
     // "価格の推移": the price chart of the record last shown or written.
     void priceChartRequested(qint32 recordNo);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool event(QEvent* event) override;
+
 private:
     void setUpLook();
     void setUpAccessibility();
@@ -61,6 +65,7 @@ private:
     void writeEntry();
     void consumeOne();
     void clearEntry();
+    void sayArrival();
 
     std::unique_ptr<Ui::Form1> m_ui;
     Catalogue& m_catalogue;
@@ -71,4 +76,5 @@ private:
     QTimer* m_blinkTimer = nullptr;
     ButtonState m_state = ButtonState::Unwritten;
     qint32 m_shownRecordNo = 1; // what the boxes show, whatever the record box now says
+    bool m_arrivalSaid = false;
 };

@@ -174,20 +174,20 @@ void Form2::setUpAccessibility()
     m_ui->Label32->setAccessibleDescription(QStringLiteral("列見出し。押すと商品名の使い方を表示します"));
     m_ui->Label33->setAccessibleDescription(QStringLiteral("列見出し。押すと残り数の使い方を表示します"));
     m_dayCaption->setAccessibleDescription(QStringLiteral("押すと今日の日付を買い物リストに追加します"));
-    m_shoppingList->setAccessibleName(m_ui->Label41->text());
     m_budgetCaption->setAccessibleDescription(QStringLiteral("本日のお買い物予算（円）"));
     describeBudget();
     readCurrentLineOnFocus(m_shoppingList);
     readCurrentLineOnFocus(m_todaysNotes);
 
-    // Row by row, name then remaining count; then the row under the page (find box, "<<", ">>"); then the rest as it
-    // reads, the left column before the right.
+    // Row by row, name then remaining count; then the row under the page (find box, "<<", ">>", "家計グラフ"); then the
+    // rest as it reads, the left column before the right.
     QList<QWidget*> order;
     for (const RowControls& row : m_rows)
         order << row.name << row.remaining;
-    order << m_ui->findBox << m_ui->Command1 << m_ui->Command2 << m_todaysNotes << m_dayCaption << m_shoppingList
-          << m_ui->Command4 << m_ui->Command3 << m_ui->Label32 << m_ui->Label33 << m_ui->Command5 << m_ui->Command7
-          << m_ui->Command11 << m_ui->Command12 << m_ui->Command10 << m_ui->Command9 << m_ui->Command6;
+    order << m_ui->findBox << m_ui->Command1 << m_ui->Command2 << m_ui->Command13;
+    order << m_todaysNotes << m_dayCaption << m_shoppingList << m_ui->Command4 << m_ui->Command3 << m_ui->Label32
+          << m_ui->Label33 << m_ui->Command5 << m_ui->Command7 << m_ui->Command11 << m_ui->Command12 << m_ui->Command10
+          << m_ui->Command9 << m_ui->Command6;
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
 }
@@ -214,9 +214,10 @@ void Form2::describeRows()
     }
 }
 
+// In the list's name, which a screen reader says at every visit: a description is said only while the list is empty.
 void Form2::describeBudget()
 {
-    m_shoppingList->setAccessibleDescription(tr("予算%1円").arg(m_budgetCaption->text()));
+    m_shoppingList->setAccessibleName(tr("%1、予算%2円").arg(m_ui->Label41->text(), m_budgetCaption->text()));
 }
 
 void Form2::setUpLook()
@@ -400,24 +401,30 @@ void Form2::fillFirstPage()
 
 void Form2::pageBack()
 {
-    turnPage(pageBackFirst(m_rows[0].recordNo->text()));
+    if (turnPage(pageBackFirst(m_rows[0].recordNo->text())))
+        announce(this, [this] { return pageRangeText(); });
 }
 
 void Form2::pageForward()
 {
-    turnPage(pageForwardFirst(m_rows[0].recordNo->text()));
+    if (turnPage(pageForwardFirst(m_rows[0].recordNo->text())))
+        announce(this, [this] { return pageRangeText(); });
 }
 
-void Form2::turnPage(const QString& firstText)
+QString Form2::pageRangeText() const
+{
+    return tr("%1～%2件目").arg(m_rows.front().recordNo->text(), m_rows.back().recordNo->text());
+}
+
+bool Form2::turnPage(const QString& firstText)
 {
     clearFoundFrame();
     m_rows[0].recordNo->setText(firstText);
     const bool loaded = loadPageRows(true);
     clearAddedMarks();
-    if (!loaded)
-        return;
-    markLoadedRows();
-    announce([this] { return tr("%1～%2件目").arg(m_rows.front().recordNo->text(), m_rows.back().recordNo->text()); });
+    if (loaded)
+        markLoadedRows();
+    return loaded;
 }
 
 void Form2::returnRefresh()
@@ -456,7 +463,7 @@ void Form2::addProductRow(int row)
     describeBudget();
     showAppended(appended);
     setBackgroundColour(controls.remaining, kAddedMark);
-    announce([&] {
+    announce(this, [&] {
         const QString product = controls.name->text().trimmed();
         return tr("%1を追加しました。予算%2円").arg(product.isEmpty() ? tr("空欄") : product, *budget);
     });
@@ -471,7 +478,9 @@ void Form2::addDayLine()
     }
     showAppended(appended);
     setBackgroundColour(m_dayCaption, kAddedMark);
-    announce([this] { return tr("「%1」を追加しました。予算%2円").arg(m_dayCaption->text(), m_budgetCaption->text()); });
+    announce(this, [this] {
+        return tr("「%1」を追加しました。予算%2円").arg(m_dayCaption->text(), m_budgetCaption->text());
+    });
 }
 
 // List1 holds the file's lines after every addition. Reading the whole file back is done once, at the run's first
@@ -597,6 +606,9 @@ void Form2::setUpFind()
     m_ui->findCount->setAccessibleName(kFindCountName);
     box->installEventFilter(this);
     connect(box, &QLineEdit::textChanged, this, &Form2::findTyped);
+    // A box whose caret was never placed reports it moved at the first focus, before the focus itself; Orca then
+    // takes the focus as known and says nothing. Placed now, the caret stays put when the focus comes.
+    box->setCursorPosition(0);
 
     m_foundFrame = new QFrame(this);
     m_foundFrame->setStyleSheet(kFoundFrameStyle);
@@ -627,6 +639,11 @@ bool Form2::eventFilter(QObject* watched, QEvent* event)
             findStep(key->modifiers().testFlag(Qt::ShiftModifier));
             return true;
         }
+        // The short way to what was found; the Tab order stays as it is.
+        if (key->key() == Qt::Key_Down && key->modifiers() == Qt::NoModifier && m_foundRow >= 0) {
+            m_rows[size_t(m_foundRow)].name->setFocus(Qt::OtherFocusReason);
+            return true;
+        }
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -641,10 +658,13 @@ void Form2::findTyped(const QString& text)
         return;
     }
     const Result<std::vector<qint32>> found = m_search->find(m_catalogue, text);
-    if (!found)
+    if (!found) {
         showFindCount(QString(), false);
-    else
-        showFindCount(matchCountText(qsizetype(found->size())), found->empty());
+        return;
+    }
+    const QString count = matchCountText(qsizetype(found->size()));
+    if (showFindCount(count, found->empty()))
+        announce(this, count);
 }
 
 void Form2::findStep(bool backward)
@@ -665,33 +685,47 @@ void Form2::findStep(bool backward)
     const std::optional<qsizetype> index = stepMatch(*found, fresh ? shownFirst : m_lastFound, fresh, backward);
     if (!index) {
         showFindCount(matchCountText(0), true);
+        announce(this, tr("見つかりません"));
         return;
     }
     const qint32 recordNo = (*found)[size_t(*index)];
     m_lastFound = recordNo;
     // Shown as ">>" shows a page, so the found page is simply the current one from now on.
     const qint32 first = pageFirstFor(recordNo);
-    if (first != shownFirst)
-        turnPage(numberText(first));
+    const bool turned = first != shownFirst && turnPage(numberText(first));
     showFoundFrame(recordNo - first);
-    showFindCount(matchPositionText(qsizetype(found->size()), *index), false);
+    const QString position = matchPositionText(qsizetype(found->size()), *index);
+    showFindCount(position, false);
+    // One message for the key: two in a row would go through the one notification and the first be lost.
+    announce(this, [&] {
+        const RowControls& row = m_rows[size_t(recordNo - first)];
+        const QString product = row.name->text().trimmed();
+        QString said = tr("%1 %2、%3番").arg(position, product.isEmpty() ? tr("空欄") : product, row.recordNo->text());
+        if (turned)
+            said += QStringLiteral("、") + pageRangeText();
+        return said;
+    });
 }
 
 void Form2::endFind()
 {
+    // The row the focus came from may now hold another product: after a find, the found row is where the user is.
+    QWidget* found = m_foundRow >= 0 ? m_rows[size_t(m_foundRow)].name : nullptr;
     m_ui->findBox->clear();
-    if (m_focusBeforeFind && m_focusBeforeFind->isVisible() && m_focusBeforeFind->isEnabled())
+    if (found)
+        found->setFocus(Qt::OtherFocusReason);
+    else if (m_focusBeforeFind && m_focusBeforeFind->isVisible() && m_focusBeforeFind->isEnabled())
         m_focusBeforeFind->setFocus(Qt::OtherFocusReason);
     else
         m_ui->findBox->clearFocus();
 }
 
-void Form2::showFindCount(const QString& text, bool noMatch)
+bool Form2::showFindCount(const QString& text, bool noMatch)
 {
     setBackgroundColour(m_ui->findBox, noMatch ? kPink : kWhite);
     QLabel* count = m_ui->findCount;
     if (QString(count->text()).remove(u'\n') == text)
-        return;
+        return false;
 
     // The count sits in a narrow space: a long one takes a smaller size, or two lines.
     const auto fits = [count](const QString& shown) {
@@ -710,8 +744,7 @@ void Form2::showFindCount(const QString& text, bool noMatch)
     count->setText(shown);
 
     count->setAccessibleName(text.isEmpty() ? kFindCountName : text);
-    if (!text.isEmpty())
-        announce(text);
+    return !text.isEmpty();
 }
 
 void Form2::showFoundFrame(int row)

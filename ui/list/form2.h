@@ -87,7 +87,9 @@ private:
     void connectControls();
     void loadListScreen();
     bool loadPageRows(bool withAverages);
-    void turnPage(const QString& firstText);
+    // Whether the page could be read.
+    bool turnPage(const QString& firstText);
+    QString pageRangeText() const;
     void markLoadedRows();
     void applyRowVisibility();
     void applyLowStockMarks();
@@ -112,7 +114,8 @@ private:
     void findTyped(const QString& text);
     void findStep(bool backward);
     void endFind();
-    void showFindCount(const QString& text, bool noMatch);
+    // Whether a new count is shown.
+    bool showFindCount(const QString& text, bool noMatch);
     void showFoundFrame(int row);
     void clearFoundFrame();
 
