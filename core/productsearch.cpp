@@ -5,6 +5,7 @@
 #include "core/productrecord.h"
 
 #include <QFile>
+#include <QThread>
 
 #include <algorithm>
 #include <atomic>
@@ -61,6 +62,9 @@ QString unfilled(QString text)
 
 std::atomic<qint64> s_recordsFolded{0};
 
+// Below this many records one thread folds faster than several start.
+constexpr qsizetype kRecordsWorthAThread = 4096;
+
 // The times of a file change in steps of a clock tick on most file systems, of 2 s on a FAT stick: a write in the
 // same step as the read that was folded could leave them as they were. A file changed this recently is read again.
 constexpr qint64 kTimeStepNs = 2'000'000'000;
@@ -105,25 +109,46 @@ void ProductSearch::refold(Folded& folded, const QByteArray& bytes)
     const qsizetype count = bytes.size() / ProductRecord::kSize;
     const qsizetype kept = std::min<qsizetype>(folded.bytes.size(), bytes.size()) / ProductRecord::kSize;
     folded.fields.resize(size_t(count));
-    qint64 foldedNow = 0;
-    for (qsizetype i = 0; i < count; ++i) {
-        const char* record = bytes.constData() + i * ProductRecord::kSize;
-        if (i < kept &&
-            std::memcmp(record, folded.bytes.constData() + i * ProductRecord::kSize, ProductRecord::kSize) == 0)
-            continue;
-        ++foldedNow;
-        const QString name = foldForSearch(unfilled(ProductRecord::textFromBytes(record, ProductRecord::ProductName)));
-        QString& fields = folded.fields[size_t(i)];
-        if (name.trimmed().isEmpty()) {
-            fields.clear();
-            continue;
+    const auto foldRange = [&folded, &bytes, kept](qsizetype from, qsizetype to) {
+        qint64 foldedNow = 0;
+        for (qsizetype i = from; i < to; ++i) {
+            const char* record = bytes.constData() + i * ProductRecord::kSize;
+            if (i < kept &&
+                std::memcmp(record, folded.bytes.constData() + i * ProductRecord::kSize, ProductRecord::kSize) == 0)
+                continue;
+            ++foldedNow;
+            const QString name =
+                foldForSearch(unfilled(ProductRecord::textFromBytes(record, ProductRecord::ProductName)));
+            QString& fields = folded.fields[size_t(i)];
+            if (name.trimmed().isEmpty()) {
+                fields.clear();
+                continue;
+            }
+            const QString maker = foldForSearch(unfilled(ProductRecord::textFromBytes(record, ProductRecord::Maker)));
+            const QString category =
+                foldForSearch(unfilled(ProductRecord::textFromBytes(record, ProductRecord::Category)));
+            fields = name + kFieldSeparator + maker + kFieldSeparator + category;
         }
-        const QString maker = foldForSearch(unfilled(ProductRecord::textFromBytes(record, ProductRecord::Maker)));
-        const QString category = foldForSearch(unfilled(ProductRecord::textFromBytes(record, ProductRecord::Category)));
-        fields = name + kFieldSeparator + maker + kFieldSeparator + category;
+        s_recordsFolded += foldedNow;
+    };
+    // A full catalogue takes some 25 ms on one core: its parts are folded side by side, each into its own records.
+    const qsizetype parts = count < kRecordsWorthAThread ? 1 : std::clamp<qsizetype>(QThread::idealThreadCount(), 1, 4);
+    const qsizetype step = (count + parts - 1) / parts;
+    std::vector<std::future<void>> others;
+    qsizetype hereFrom = count; // the parts no thread could be had for are folded here
+    for (qsizetype from = step; from < count; from += step) {
+        try {
+            others.push_back(std::async(std::launch::async, foldRange, from, std::min(count, from + step)));
+        } catch (const std::system_error&) {
+            hereFrom = from;
+            break;
+        }
     }
+    foldRange(0, std::min(step, count));
+    foldRange(hereFrom, count);
+    for (std::future<void>& other : others)
+        other.get();
     folded.bytes = bytes;
-    s_recordsFolded += foldedNow;
 }
 
 std::optional<ProductSearch::FileState> ProductSearch::stateOf(const Catalogue& catalogue)

@@ -153,6 +153,27 @@ private Q_SLOTS:
         QCOMPARE(*search.find(catalogue, u"牛乳"_qs), Numbers{});
     }
 
+    // A large catalogue is folded in parts side by side: every part's records are found, at its edges too.
+    void find_largeCatalogue_findsInEveryPart()
+    {
+        QTemporaryDir dir;
+        QList<ProductRecord> records;
+        Numbers breads;
+        for (int n = 1; n <= 10001; ++n) {
+            const bool bread = n == 1 || n == 10001 || n % 997 == 0 || n % 1250 == 0 || n % 1250 == 1;
+            records << product(bread ? u"食パン%1"_qs.arg(n) : u"商品%1"_qs.arg(n));
+            if (bread)
+                breads.push_back(n);
+        }
+        writeCatalogue(dir.path(), records);
+        Catalogue catalogue(dir.path());
+        ProductSearch search;
+        QCOMPARE(*search.find(catalogue, u"ぱん"_qs), breads);
+        ProductSearch prepared;
+        prepared.prepare(catalogue);
+        QCOMPARE(*prepared.find(catalogue, u"ぱん"_qs), breads);
+    }
+
     void find_missingCatalogue_isNotCreated()
     {
         QTemporaryDir dir;
