@@ -7,30 +7,41 @@
 
 namespace {
 
+// A window that starts minimised, or on a display that never shows it, paints nothing: the work is not kept from
+// the user for longer than this.
+constexpr int kLongestWaitMs = 2000;
+
 class FirstFrameWatch : public QObject {
 public:
-    FirstFrameWatch(QWidget& window, std::function<void()> work) : QObject(&window), m_work(std::move(work)) {}
+    FirstFrameWatch(QWidget& window, std::function<void()> work) : QObject(&window), m_work(std::move(work))
+    {
+        QTimer::singleShot(kLongestWaitMs, this, &FirstFrameWatch::run);
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         // The window paints first and its controls after it; the frame goes to the display once they all have, so
         // the work is queued behind that.
-        if (event->type() == QEvent::Paint && !m_queued) {
-            m_queued = true;
+        if (event->type() == QEvent::Paint) {
             watched->removeEventFilter(this);
-            QTimer::singleShot(0, this, [this] {
-                const std::function<void()> work = std::move(m_work);
-                deleteLater();
-                work();
-            });
+            QTimer::singleShot(0, this, &FirstFrameWatch::run);
         }
         return false;
     }
 
 private:
+    void run()
+    {
+        if (!m_work)
+            return;
+        const std::function<void()> work = std::move(m_work);
+        m_work = nullptr;
+        deleteLater();
+        work();
+    }
+
     std::function<void()> m_work;
-    bool m_queued = false;
 };
 
 } // namespace

@@ -49,6 +49,18 @@ private Q_SLOTS:
         QCOMPARE(window.runs, 1);
     }
 
+    // A window that is never painted (started minimised) still gets the work done, a little later.
+    void noFrameComing_workRunsAnyway()
+    {
+        Window window;
+        afterFirstFrame(window, [&window] { ++window.runs; });
+        QTest::qWait(200);
+        QCOMPARE(window.runs, 0);
+        QTRY_COMPARE_WITH_TIMEOUT(window.runs, 1, 5000);
+        QTest::qWait(50);
+        QCOMPARE(window.runs, 1);
+    }
+
     // A window closed before it was ever painted takes the work with it.
     void windowGoneUnpainted_workNeverRuns()
     {
@@ -57,7 +69,8 @@ private Q_SLOTS:
             Window window;
             afterFirstFrame(window, [&runs] { ++runs; });
         }
-        QTest::qWait(20);
+        // Past the longest wait for a frame.
+        QTest::qWait(2500);
         QCOMPARE(runs, 0);
     }
 };
