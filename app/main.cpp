@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "app/afterfirstframe.h"
 #include "app/browserhost.h"
 #include "core/catalogue.h"
 #include "ui/common/clock.h"
@@ -16,6 +17,10 @@
 #include <QDir>
 #include <QIcon>
 #include <QLockFile>
+
+#ifdef KAIMONOCHO_END_AT_PAGE_FRAME
+#include "bench/pageframe.h"
+#endif
 
 namespace {
 
@@ -45,7 +50,6 @@ int main(int argc, char** argv)
     fonts.join();
     setUpApplication(app);
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.kaimonocho"));
-    QGuiApplication::setWindowIcon(programIcon());
 
     // Every file the program keeps lives in one folder: the working directory unless the command line names another.
     QtMessageBoxes boxes;
@@ -70,6 +74,12 @@ int main(int argc, char** argv)
     list.show();
     // Without a window manager the first window is not made active by itself.
     list.activateWindow();
+    // The icon reads the icon theme's index and six pictures, about 7 ms, and no frame shows it.
+    afterFirstFrame(list, [] { QGuiApplication::setWindowIcon(programIcon()); });
+#ifdef KAIMONOCHO_END_AT_PAGE_FRAME
+    // The bench's build of the program ends at the frame that shows the page.
+    endAtPageFrame(list, [&lock] { (*lock)->unlock(); });
+#endif
     const int exitCode = app.exec();
     // "終了" ends the run at once, the browser windows with it.
     navigator.closeWindows();

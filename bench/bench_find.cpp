@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QString>
 #include <QTemporaryDir>
+#include <QThread>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -42,6 +43,10 @@ private:
         QFile out(file());
         m_ok = out.open(QIODevice::ReadWrite) && out.seek(qint64(Catalogue::kMaxRecords - 1) * ProductRecord::kSize) &&
                out.write(last.toBytes()) == ProductRecord::kSize;
+        out.close();
+        // Written before it is searched, as the user's catalogue is: past the step in which a file's times may
+        // not move yet, a search trusts them and does not read the file again.
+        QThread::msleep(2100);
     }
 
     QTemporaryDir m_dir;

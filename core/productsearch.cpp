@@ -4,8 +4,14 @@
 #include "core/catalogue.h"
 #include "core/productrecord.h"
 
+#include <QFile>
+#include <QThread>
+
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <ctime>
+#include <sys/stat.h>
 #include <unicode/unorm2.h>
 
 namespace {
@@ -54,6 +60,20 @@ QString unfilled(QString text)
     return text;
 }
 
+std::atomic<qint64> s_recordsFolded{0};
+
+// Below this many records one thread folds faster than several start.
+constexpr qsizetype kRecordsWorthAThread = 4096;
+
+// The times of a file change in steps of a clock tick on most file systems, of 2 s on a FAT stick: a write in the
+// same step as the read that was folded could leave them as they were. A file changed this recently is read again.
+constexpr qint64 kTimeStepNs = 2'000'000'000;
+
+qint64 nanoseconds(const timespec& time)
+{
+    return qint64(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
+}
+
 } // namespace
 
 QString foldForSearch(const QString& text)
@@ -71,41 +91,138 @@ QString foldForSearch(const QString& text)
     return folded;
 }
 
-void ProductSearch::refold(const QByteArray& bytes)
+ProductSearch::ProductSearch() = default;
+
+ProductSearch::~ProductSearch()
+{
+    if (m_folding.valid())
+        m_folding.wait();
+}
+
+qint64 ProductSearch::recordsFoldedInProcess()
+{
+    return s_recordsFolded.load();
+}
+
+void ProductSearch::refold(Folded& folded, const QByteArray& bytes)
 {
     const qsizetype count = bytes.size() / ProductRecord::kSize;
-    const qsizetype kept = std::min<qsizetype>(m_bytes.size(), bytes.size()) / ProductRecord::kSize;
-    m_folded.resize(size_t(count));
-    for (qsizetype i = 0; i < count; ++i) {
-        const char* record = bytes.constData() + i * ProductRecord::kSize;
-        if (i < kept && std::memcmp(record, m_bytes.constData() + i * ProductRecord::kSize, ProductRecord::kSize) == 0)
-            continue;
-        const QString name = foldForSearch(unfilled(ProductRecord::textFromBytes(record, ProductRecord::ProductName)));
-        QString& folded = m_folded[size_t(i)];
-        if (name.trimmed().isEmpty()) {
-            folded.clear();
-            continue;
+    const qsizetype kept = std::min<qsizetype>(folded.bytes.size(), bytes.size()) / ProductRecord::kSize;
+    folded.fields.resize(size_t(count));
+    const auto foldRange = [&folded, &bytes, kept](qsizetype from, qsizetype to) {
+        qint64 foldedNow = 0;
+        for (qsizetype i = from; i < to; ++i) {
+            const char* record = bytes.constData() + i * ProductRecord::kSize;
+            if (i < kept &&
+                std::memcmp(record, folded.bytes.constData() + i * ProductRecord::kSize, ProductRecord::kSize) == 0)
+                continue;
+            ++foldedNow;
+            const QString name =
+                foldForSearch(unfilled(ProductRecord::textFromBytes(record, ProductRecord::ProductName)));
+            QString& fields = folded.fields[size_t(i)];
+            if (name.trimmed().isEmpty()) {
+                fields.clear();
+                continue;
+            }
+            const QString maker = foldForSearch(unfilled(ProductRecord::textFromBytes(record, ProductRecord::Maker)));
+            const QString category =
+                foldForSearch(unfilled(ProductRecord::textFromBytes(record, ProductRecord::Category)));
+            fields = name + kFieldSeparator + maker + kFieldSeparator + category;
         }
-        const QString maker = foldForSearch(unfilled(ProductRecord::textFromBytes(record, ProductRecord::Maker)));
-        const QString category = foldForSearch(unfilled(ProductRecord::textFromBytes(record, ProductRecord::Category)));
-        folded = name + kFieldSeparator + maker + kFieldSeparator + category;
+        s_recordsFolded += foldedNow;
+    };
+    // A full catalogue takes some 25 ms on one core: its parts are folded side by side, each into its own records.
+    const qsizetype parts = count < kRecordsWorthAThread ? 1 : std::clamp<qsizetype>(QThread::idealThreadCount(), 1, 4);
+    const qsizetype step = (count + parts - 1) / parts;
+    std::vector<std::future<void>> others;
+    qsizetype hereFrom = count; // the parts no thread could be had for are folded here
+    for (qsizetype from = step; from < count; from += step) {
+        try {
+            others.push_back(std::async(std::launch::async, foldRange, from, std::min(count, from + step)));
+        } catch (const std::system_error&) {
+            hereFrom = from;
+            break;
+        }
     }
-    m_bytes = bytes;
+    foldRange(0, std::min(step, count));
+    foldRange(hereFrom, count);
+    for (std::future<void>& other : others)
+        other.get();
+    folded.bytes = bytes;
+}
+
+std::optional<ProductSearch::FileState> ProductSearch::stateOf(const Catalogue& catalogue)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(catalogue.filePath()).constData(), &info) != 0)
+        return std::nullopt;
+    return FileState{quint64(info.st_dev), quint64(info.st_ino), qint64(info.st_size), nanoseconds(info.st_mtim),
+                     nanoseconds(info.st_ctim)};
+}
+
+ProductSearch::Read ProductSearch::readWithState(const Catalogue& catalogue)
+{
+    timespec began{};
+    ::clock_gettime(CLOCK_REALTIME, &began);
+    const std::optional<FileState> before = stateOf(catalogue);
+    Read read{catalogue.readAllRecords(), std::nullopt};
+    const std::optional<FileState> after = stateOf(catalogue);
+    // Only a file that stood still during the read, and whose times a later write is sure to move, is trusted.
+    if (read.bytes && before && before == after && before->modified < nanoseconds(began) - kTimeStepNs &&
+        before->changed < nanoseconds(began) - kTimeStepNs)
+        read.state = before;
+    return read;
+}
+
+bool ProductSearch::foldedIsCurrent(const Catalogue& catalogue) const
+{
+    return m_foldState && stateOf(catalogue) == m_foldState;
+}
+
+void ProductSearch::collectFold()
+{
+    if (m_folding.valid())
+        m_folded = m_folding.get();
+}
+
+void ProductSearch::prepare(const Catalogue& catalogue)
+{
+    if (m_folding.valid() || foldedIsCurrent(catalogue))
+        return;
+    Read read = readWithState(catalogue);
+    if (!read.bytes)
+        return;
+    m_foldState = read.state;
+    // The fold works on its own copy; a search takes it back before it looks.
+    auto fold = [folded = std::move(m_folded), bytes = *read.bytes]() mutable {
+        refold(folded, bytes);
+        return std::move(folded);
+    };
+    try {
+        m_folding = std::async(std::launch::async, std::move(fold));
+    } catch (const std::system_error&) {
+        // No thread to be had: the first search folds, as it would without this.
+        m_foldState.reset();
+    }
 }
 
 Result<std::vector<qint32>> ProductSearch::find(const Catalogue& catalogue, const QString& text)
 {
-    const Result<QByteArray> bytes = catalogue.readAllRecords();
-    if (!bytes)
-        return bytes.status();
-    refold(*bytes);
+    collectFold();
+    if (!foldedIsCurrent(catalogue)) {
+        Read read = readWithState(catalogue);
+        m_foldState = read.state;
+        if (!read.bytes)
+            return read.bytes.status();
+        refold(m_folded, *read.bytes);
+    }
 
     std::vector<qint32> matches;
     const QString needle = foldForSearch(text);
     if (needle.isEmpty() || needle.contains(kFieldSeparator))
         return matches;
-    for (size_t i = 0; i < m_folded.size(); ++i) {
-        if (m_folded[i].contains(needle))
+    for (size_t i = 0; i < m_folded.fields.size(); ++i) {
+        if (m_folded.fields[i].contains(needle))
             matches.push_back(qint32(i + 1));
     }
     return matches;

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <future>
 #include <optional>
 #include <vector>
 
@@ -15,20 +16,58 @@ class Catalogue;
 [[nodiscard]] QString foldForSearch(const QString& text);
 
 // Finds products by a typed text in their name, maker or category. The folded fields are kept between searches,
-// each beside the 140 bytes it came from, so only a record that changed is folded again.
+// each beside the 140 bytes it came from, so only a record that changed is folded again; a file unchanged since the
+// read that was folded is not read again.
 class ProductSearch {
 public:
-    // Reads the whole catalogue and gives the numbers, in order, of the records that match. A record with a blank
-    // name never matches; an empty text matches nothing.
+    ProductSearch();
+    ~ProductSearch(); // waits for a fold under way
+    ProductSearch(const ProductSearch&) = delete;
+    ProductSearch& operator=(const ProductSearch&) = delete;
+
+    // Reads the catalogue now, when it changed since it was folded, and folds it on another thread, so that the
+    // first search finds the work done. A file that cannot be read is left for find() to report.
+    void prepare(const Catalogue& catalogue);
+
+    // Gives the numbers, in order, of the records that match. A record with a blank name never matches; an empty
+    // text matches nothing.
     [[nodiscard]] Result<std::vector<qint32>> find(const Catalogue& catalogue, const QString& text);
 
-private:
-    void refold(const QByteArray& bytes);
+    // How many records this process has folded so far, on any thread: what a start or a key cost in folding.
+    [[nodiscard]] static qint64 recordsFoldedInProcess();
 
-    QByteArray m_bytes; // the records the folded fields came from
-    // Per record: name, maker and category folded and joined by a separator no folded text holds; empty for a record
-    // whose name is blank.
-    std::vector<QString> m_folded;
+private:
+    // What tells a file from the same file changed: a write changes the change time, a replacement the inode.
+    struct FileState {
+        quint64 device = 0;
+        quint64 inode = 0;
+        qint64 size = 0;
+        qint64 modified = 0; // ns since the epoch
+        qint64 changed = 0;  // ns since the epoch
+        bool operator==(const FileState&) const = default;
+    };
+
+    struct Folded {
+        QByteArray bytes; // the records the folded fields came from
+        // Per record: name, maker and category folded and joined by a separator no folded text holds; empty for a
+        // record whose name is blank.
+        std::vector<QString> fields;
+    };
+
+    // The file's records and, when it stood still during the read long enough ago to trust its times, its state.
+    struct Read {
+        Result<QByteArray> bytes;
+        std::optional<FileState> state;
+    };
+    static std::optional<FileState> stateOf(const Catalogue& catalogue);
+    static Read readWithState(const Catalogue& catalogue);
+    static void refold(Folded& folded, const QByteArray& bytes);
+    bool foldedIsCurrent(const Catalogue& catalogue) const;
+    void collectFold();
+
+    Folded m_folded;
+    std::future<Folded> m_folding;        // a fold under way on another thread, to be taken before a search
+    std::optional<FileState> m_foldState; // the file m_folded (or the fold under way) was read from
 };
 
 // Which of the matches (record numbers in ascending order) Enter goes to, as an index: forward, the first at or

@@ -3,8 +3,11 @@
 #include "tests/support/testfiles.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <array>
+#include <cstdio>
 
 namespace {
 
@@ -21,12 +24,53 @@ ProductRecord product(const QString& name, const QString& maker = QString(), con
 
 using Numbers = std::vector<qint32>;
 
+// Bytes this process has read from files so far, whoever read them.
+qint64 bytesReadByProcess()
+{
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        qFatal("no /proc/self/io");
+    for (const QByteArray& line : io.readAll().split('\n')) {
+        if (line.startsWith("rchar:"))
+            return line.mid(6).trimmed().toLongLong();
+    }
+    qFatal("no rchar in /proc/self/io");
+}
+
+// 2000 products, 食パン the last; large enough that one read of it stands out from a look at its state.
+QList<ProductRecord> longShelf()
+{
+    QList<ProductRecord> records;
+    for (int n = 1; n < 2000; ++n)
+        records << product(u"商品%1"_qs.arg(n), u"メーカー"_qs, u"分類"_qs);
+    records << product(u"食パン"_qs);
+    return records;
+}
+constexpr qint64 kLongShelfBytes = 2000 * ProductRecord::kSize;
+
+// How the file changes after the read that was folded, and what ぱん then finds.
+enum class Change { None, RecordInPlace, Appended, Replaced };
+
 } // namespace
+
+Q_DECLARE_METATYPE(Change)
 
 class TestProductSearch : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // Catalogues whose times are old enough to be trusted, one per row of the test that changes them.
+    void initTestCase()
+    {
+        for (QTemporaryDir& dir : m_aged) {
+            QVERIFY(dir.isValid());
+            writeCatalogue(dir.path(), longShelf());
+        }
+        writeCatalogue(m_agedForPrepare.path(), longShelf());
+        // Past the step in which a file's times may not move yet.
+        QTest::qSleep(2100);
+    }
+
     void fold_data()
     {
         QTest::addColumn<QString>("text");
@@ -109,6 +153,27 @@ private Q_SLOTS:
         QCOMPARE(*search.find(catalogue, u"牛乳"_qs), Numbers{});
     }
 
+    // A large catalogue is folded in parts side by side: every part's records are found, at its edges too.
+    void find_largeCatalogue_findsInEveryPart()
+    {
+        QTemporaryDir dir;
+        QList<ProductRecord> records;
+        Numbers breads;
+        for (int n = 1; n <= 10001; ++n) {
+            const bool bread = n == 1 || n == 10001 || n % 997 == 0 || n % 1250 == 0 || n % 1250 == 1;
+            records << product(bread ? u"食パン%1"_qs.arg(n) : u"商品%1"_qs.arg(n));
+            if (bread)
+                breads.push_back(n);
+        }
+        writeCatalogue(dir.path(), records);
+        Catalogue catalogue(dir.path());
+        ProductSearch search;
+        QCOMPARE(*search.find(catalogue, u"ぱん"_qs), breads);
+        ProductSearch prepared;
+        prepared.prepare(catalogue);
+        QCOMPARE(*prepared.find(catalogue, u"ぱん"_qs), breads);
+    }
+
     void find_missingCatalogue_isNotCreated()
     {
         QTemporaryDir dir;
@@ -129,6 +194,109 @@ private Q_SLOTS:
         const Result<Numbers> found = search.find(catalogue, u"牛乳"_qs);
         QVERIFY(!found);
         QCOMPARE(found.message(), opened.message());
+    }
+
+    void find_unchangedFileIsNotReadAgain_aChangedOneIs_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<Change>("change");
+        QTest::addColumn<bool>("read");
+        QTest::addColumn<Numbers>("matches");
+        QTest::newRow("unchanged") << 0 << Change::None << false << Numbers{2000};
+        QTest::newRow("a record rewritten in place") << 1 << Change::RecordInPlace << true << Numbers{1, 2000};
+        QTest::newRow("a record appended") << 2 << Change::Appended << true << Numbers{2000, 2001};
+        QTest::newRow("replaced by a file of the same size") << 3 << Change::Replaced << true << Numbers{7, 2000};
+    }
+    void find_unchangedFileIsNotReadAgain_aChangedOneIs()
+    {
+        QFETCH(int, row);
+        QFETCH(Change, change);
+        QFETCH(bool, read);
+        QFETCH(Numbers, matches);
+        const QString dir = m_aged[size_t(row)].path();
+        Catalogue catalogue(dir);
+        ProductSearch search;
+        QCOMPARE(*search.find(catalogue, u"ぱん"_qs), Numbers{2000});
+
+        QList<ProductRecord> records = longShelf();
+        if (change == Change::RecordInPlace) {
+            QFile file(cataloguePath(dir));
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QCOMPARE(file.write(product(u"ロールパン"_qs).toBytes()), ProductRecord::kSize);
+        } else if (change == Change::Appended) {
+            QFile file(cataloguePath(dir));
+            QVERIFY(file.open(QIODevice::Append));
+            QCOMPARE(file.write(product(u"ロールパン"_qs).toBytes()), ProductRecord::kSize);
+        } else if (change == Change::Replaced) {
+            records[6] = product(u"ぱん粉"_qs);
+            const QString next = QDir(dir).filePath(u"next"_qs);
+            writeFileBytes(next, catalogueBytes(records));
+            const QByteArray target = QFile::encodeName(cataloguePath(dir));
+            QCOMPARE(std::rename(QFile::encodeName(next).constData(), target.constData()), 0);
+        }
+
+        const qint64 before = bytesReadByProcess();
+        QCOMPARE(*search.find(catalogue, u"ぱん"_qs), matches);
+        const qint64 readNow = bytesReadByProcess() - before;
+        if (read)
+            QVERIFY2(readNow >= kLongShelfBytes, qPrintable(QString::number(readNow)));
+        else
+            QVERIFY2(readNow < kLongShelfBytes / 10, qPrintable(QString::number(readNow)));
+    }
+
+    // A write in the same step of the file's clock as the read would leave its times alone: a file that recent is
+    // read at every search until it is older.
+    void find_fileChangedJustNow_isReadAgain()
+    {
+        QTemporaryDir dir;
+        writeCatalogue(dir.path(), longShelf());
+        Catalogue catalogue(dir.path());
+        ProductSearch search;
+        QCOMPARE(*search.find(catalogue, u"ぱん"_qs), Numbers{2000});
+        const qint64 before = bytesReadByProcess();
+        QCOMPARE(*search.find(catalogue, u"ぱん"_qs), Numbers{2000});
+        QVERIFY(bytesReadByProcess() - before >= kLongShelfBytes);
+    }
+
+    // The read stays on the caller's thread, the fold leaves it; the first search then neither reads nor folds.
+    void prepare_foldsBeforeTheFirstSearch()
+    {
+        Catalogue catalogue(m_agedForPrepare.path());
+        ProductSearch search;
+        const qint64 folded = ProductSearch::recordsFoldedInProcess();
+        search.prepare(catalogue);
+        QTRY_COMPARE(ProductSearch::recordsFoldedInProcess(), folded + 2000);
+        const qint64 before = bytesReadByProcess();
+        QCOMPARE(*search.find(catalogue, u"ぱん"_qs), Numbers{2000});
+        QVERIFY(bytesReadByProcess() - before < kLongShelfBytes / 10);
+        QCOMPARE(ProductSearch::recordsFoldedInProcess(), folded + 2000);
+        // Prepared again on the same file: nothing to do.
+        search.prepare(catalogue);
+        QCOMPARE(*search.find(catalogue, u"ぱん"_qs), Numbers{2000});
+        QCOMPARE(ProductSearch::recordsFoldedInProcess(), folded + 2000);
+    }
+
+    // A search right after prepare() waits for the fold instead of folding again.
+    void find_rightAfterPrepare_foldsOnce()
+    {
+        QTemporaryDir dir;
+        writeCatalogue(dir.path(), longShelf());
+        Catalogue catalogue(dir.path());
+        ProductSearch search;
+        const qint64 folded = ProductSearch::recordsFoldedInProcess();
+        search.prepare(catalogue);
+        QCOMPARE(*search.find(catalogue, u"ぱん"_qs), Numbers{2000});
+        QCOMPARE(ProductSearch::recordsFoldedInProcess(), folded + 2000);
+    }
+
+    void prepare_unreadableCatalogue_leavesTheMessageToFind()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir(QString::fromUtf16(kCatalogueFileName)));
+        Catalogue catalogue(dir.path());
+        ProductSearch search;
+        search.prepare(catalogue);
+        QVERIFY(!search.find(catalogue, u"牛乳"_qs));
     }
 
     void stepMatch_data()
@@ -176,6 +344,10 @@ private Q_SLOTS:
         QFETCH(qint32, first);
         QCOMPARE(::pageFirstFor(recordNo), first);
     }
+
+private:
+    std::array<QTemporaryDir, 4> m_aged;
+    QTemporaryDir m_agedForPrepare;
 };
 
 QTEST_GUILESS_MAIN(TestProductSearch)

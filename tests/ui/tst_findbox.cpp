@@ -5,6 +5,7 @@
 #include "ui/common/announce.h"
 #include "ui/common/look.h"
 #include "core/productrecord.h"
+#include "core/productsearch.h"
 #include "tests/support/testfiles.h"
 
 #include <QApplication>
@@ -144,6 +145,23 @@ private Q_SLOTS:
         screen.box()->setFocus(Qt::TabFocusReason);
         screen.key(Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), screen.get(QStringLiteral("Command1")));
+    }
+
+    // The start folds nothing; the box's focus folds the catalogue before a key, and the first key then folds nothing.
+    void firstFrame_foldsNothing_focusFoldsBeforeTheFirstKey()
+    {
+        const qint64 folded = ProductSearch::recordsFoldedInProcess();
+        Screen screen;
+        QVERIFY(QTest::qWaitForWindowExposed(&screen.form));
+        QTest::qWait(50);
+        QCOMPARE(ProductSearch::recordsFoldedInProcess(), folded);
+
+        screen.key(Qt::Key_F, Qt::ControlModifier);
+        QCOMPARE(QApplication::focusWidget(), screen.box());
+        QTRY_COMPARE(ProductSearch::recordsFoldedInProcess(), folded + 25);
+        screen.type(u"ぱん"_qs);
+        QCOMPARE(screen.count(), u"3件"_qs);
+        QCOMPARE(ProductSearch::recordsFoldedInProcess(), folded + 25);
     }
 
     void typing_countsAndKeepsThePage()

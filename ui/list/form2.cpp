@@ -622,6 +622,9 @@ void Form2::setUpFind()
     });
     // Escape gives the focus back to where it came from.
     m_focusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+        // Folded off this thread while the user has yet to type: the first key finds the work done.
+        if (now == m_ui->findBox)
+            m_search->prepare(m_catalogue);
         if (now == m_ui->findBox && old && old != now && isAncestorOf(old))
             m_focusBeforeFind = old;
     });
