@@ -9,13 +9,14 @@ packages=(
     build-essential cmake pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-webengine-dev qt6-translations-l10n libqt6svg6
     qt6-qpa-plugins
-    libicu-dev libfontconfig-dev libxcb1-dev libcups2-dev libcsv-dev qt6-charts-dev
+    libicu-dev libfontconfig-dev libxcb1-dev libcups2-dev libcsv-dev qt6-charts-dev libqrencode-dev
     fonts-ipafont-gothic fonts-noto-cjk
 )
 if [ "${1:-}" != --run ]; then
     packages+=(
         libbenchmark-dev
         locales xvfb xauth imagemagick poppler-utils hyperfine
+        zbar-tools # reads the QR codes of "スマホに送る" back
         desktop-file-utils appstream file man-db # the checks of the desktop entry, metainfo, install and manual pages
         debhelper dpkg-dev lintian devscripts debootstrap # scripts/package.sh and scripts/install-package-test.sh
         clang libclang-rt-14-dev llvm # libFuzzer and the sanitizers' symbolizer for scripts/fuzz.sh
