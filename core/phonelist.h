@@ -7,7 +7,6 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-
 #include <functional>
 
 // "スマホに送る": the day's shopping list as text for a phone, carried in QR codes. Nothing is written.

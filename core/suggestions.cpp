@@ -6,7 +6,6 @@
 #include "core/productrecord.h"
 
 #include <QHash>
-
 #include <algorithm>
 #include <cmath>
 

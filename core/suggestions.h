@@ -10,7 +10,6 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-
 #include <optional>
 
 // "そろそろ買う物": which products the household is due to buy again, from when it bought them before.

@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/phonelist.h"
-
 #include "core/shoppinglist.h"
 #include "tests/support/testfiles.h"
 
@@ -32,7 +31,8 @@ void TestPhoneList::lines_asPrintWouldPutThem_data()
         << QString();
     // Printed already: the block the print added is the list's end, not added twice.
     const QString printed = ShoppingList::budgetLine(QStringLiteral("98"));
-    QTest::newRow("printed already") << QStringLiteral("printed") << (QStringList{milk, " ", " ", printed}) << QString();
+    QTest::newRow("printed already") << QStringLiteral("printed") << (QStringList{milk, " ", " ", printed})
+                                     << QString();
 }
 
 void TestPhoneList::lines_asPrintWouldPutThem()
@@ -46,7 +46,8 @@ void TestPhoneList::lines_asPrintWouldPutThem()
     if (state == u"empty")
         writeFileBytes(path, QByteArray());
     if (state == u"listed" || state == u"printed")
-        QVERIFY(list.addProduct(QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("98"), QStringLiteral("牛乳")));
+        QVERIFY(
+            list.addProduct(QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("98"), QStringLiteral("牛乳")));
     if (state == u"printed")
         QVERIFY(list.appendBudgetBlock(QStringLiteral("98")));
     const QByteArray before = QFile::exists(path) ? fileBytes(path) : QByteArray("-");

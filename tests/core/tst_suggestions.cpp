@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "core/suggestions.h"
-
 #include "core/productrecord.h"
 #include "core/shoppinglist.h"
+#include "core/suggestions.h"
 
 #include <QTest>
 
@@ -50,40 +49,38 @@ private Q_SLOTS:
 void TestSuggestions::intervalRule_data()
 {
     QTest::addColumn<QByteArray>("lines");
-    QTest::addColumn<int>("days");         // purchase days found
-    QTest::addColumn<double>("interval");  // -1: none
-    QTest::addColumn<int>("overdue");      // -1: not due
+    QTest::addColumn<int>("days");        // purchase days found
+    QTest::addColumn<double>("interval"); // -1: none
+    QTest::addColumn<int>("overdue");     // -1: not due
     QTest::addColumn<int>("skippedLines");
 
-    QTest::newRow("two days only") << line("2026-11-01T10:00:00", 3) + line("2026-11-08T10:00:00", 3) << 2 << -1.0
-                                   << -1 << 0;
-    QTest::newRow("three days, overdue")
-        << line("2026-11-01T10:00:00", 3) + line("2026-11-08T10:00:00", 3) + line("2026-11-15T10:00:00", 3) << 3
-        << 7.0 << 30 << 0;
+    QTest::newRow("two days only") << line("2026-11-01T10:00:00", 3) + line("2026-11-08T10:00:00", 3) << 2 << -1.0 << -1
+                                   << 0;
+    QTest::newRow("three days, overdue") << line("2026-11-01T10:00:00", 3) + line("2026-11-08T10:00:00", 3) +
+                                                line("2026-11-15T10:00:00", 3)
+                                         << 3 << 7.0 << 30 << 0;
     QTest::newRow("three days, due today")
-        << line("2026-12-01T10:00:00", 3) + line("2026-12-08T10:00:00", 3) + line("2026-12-15T10:00:00", 3) << 3
-        << 7.0 << 0 << 0;
-    QTest::newRow("three days, not yet")
-        << line("2026-12-10T10:00:00", 3) + line("2026-12-15T10:00:00", 3) + line("2026-12-20T10:00:00", 3) << 3
-        << 5.0 << -1 << 0;
+        << line("2026-12-01T10:00:00", 3) + line("2026-12-08T10:00:00", 3) + line("2026-12-15T10:00:00", 3) << 3 << 7.0
+        << 0 << 0;
+    QTest::newRow("three days, not yet") << line("2026-12-10T10:00:00", 3) + line("2026-12-15T10:00:00", 3) +
+                                                line("2026-12-20T10:00:00", 3)
+                                         << 3 << 5.0 << -1 << 0;
     // Gaps 2, 10, 3: the middle one.
-    QTest::newRow("irregular gaps, odd")
-        << line("2026-11-01T10:00:00", 3) + line("2026-11-03T10:00:00", 3) + line("2026-11-13T10:00:00", 3) +
-               line("2026-11-16T10:00:00", 3)
-        << 4 << 3.0 << 33 << 0;
+    QTest::newRow("irregular gaps, odd") << line("2026-11-01T10:00:00", 3) + line("2026-11-03T10:00:00", 3) +
+                                                line("2026-11-13T10:00:00", 3) + line("2026-11-16T10:00:00", 3)
+                                         << 4 << 3.0 << 33 << 0;
     // Gaps 2, 7, 1, 9: the mean of 2 and 7; due on the first whole day past it, 5 days after 12/10.
     QTest::newRow("irregular gaps, even")
         << line("2026-11-22T10:00:00", 3) + line("2026-11-24T10:00:00", 3) + line("2026-12-01T10:00:00", 3) +
                line("2026-12-02T10:00:00", 3) + line("2026-12-11T10:00:00", 3)
         << 5 << 4.5 << 6 << 0;
     QTest::newRow("twice on one day is one day")
-        << line("2026-11-01T09:00:00", 3) + line("2026-11-01T18:00:00", 3) + line("2026-11-08T10:00:00", 3) << 2
-        << -1.0 << -1 << 0;
+        << line("2026-11-01T09:00:00", 3) + line("2026-11-01T18:00:00", 3) + line("2026-11-08T10:00:00", 3) << 2 << -1.0
+        << -1 << 0;
     // The take-back and the purchase it cancels are no purchase day: two days are left.
-    QTest::newRow("a take-back")
-        << line("2026-11-01T10:00:00", 3) + line("2026-11-08T10:00:00", 3) + line("2026-11-15T10:00:00", 3, 2) +
-               line("2026-11-15T10:00:00", 3, -2)
-        << 2 << -1.0 << -1 << 0;
+    QTest::newRow("a take-back") << line("2026-11-01T10:00:00", 3) + line("2026-11-08T10:00:00", 3) +
+                                        line("2026-11-15T10:00:00", 3, 2) + line("2026-11-15T10:00:00", 3, -2)
+                                 << 2 << -1.0 << -1 << 0;
     // Another time, count or price is not the line it takes back: the purchase stands.
     QTest::newRow("a take-back of no line here")
         << line("2026-11-01T10:00:00", 3) + line("2026-11-08T10:00:00", 3) + line("2026-11-15T10:00:00", 3, 2) +
@@ -96,18 +93,18 @@ void TestSuggestions::intervalRule_data()
                line("2026-11-15T10:00:00", 3) + line("2026-11-15T10:00:00", 3, -1)
         << 3 << 7.0 << 30 << 0;
     // Matched by record number: the name it had then does not matter, another record's lines do not count.
-    QTest::newRow("a product renamed")
-        << line("2026-11-01T10:00:00", 3, 1, 100, "牛乳") + line("2026-11-08T10:00:00", 3, 1, 100, "おいしい牛乳") +
-               line("2026-11-10T10:00:00", 4, 1, 100, "牛乳") + line("2026-11-15T10:00:00", 3, 1, 100, "低脂肪乳")
-        << 3 << 7.0 << 30 << 0;
-    QTest::newRow("a future date")
-        << line("2026-11-01T10:00:00", 3) + line("2026-11-08T10:00:00", 3) + line("2026-11-15T10:00:00", 3) +
-               line("2027-01-05T10:00:00", 3)
-        << 3 << 7.0 << 30 << 0;
-    QTest::newRow("lines skipped")
-        << line("2026-11-01T10:00:00", 3) + "壊れた行\r\n" + line("2026-11-08T10:00:00", 3) +
-               "2026-11-10T10:00:00,3,食品,,牛乳,駅前店,いくつか,100,100\r\n" + line("2026-11-15T10:00:00", 3)
-        << 3 << 7.0 << 30 << 2;
+    QTest::newRow("a product renamed") << line("2026-11-01T10:00:00", 3, 1, 100, "牛乳") +
+                                              line("2026-11-08T10:00:00", 3, 1, 100, "おいしい牛乳") +
+                                              line("2026-11-10T10:00:00", 4, 1, 100, "牛乳") +
+                                              line("2026-11-15T10:00:00", 3, 1, 100, "低脂肪乳")
+                                       << 3 << 7.0 << 30 << 0;
+    QTest::newRow("a future date") << line("2026-11-01T10:00:00", 3) + line("2026-11-08T10:00:00", 3) +
+                                          line("2026-11-15T10:00:00", 3) + line("2027-01-05T10:00:00", 3)
+                                   << 3 << 7.0 << 30 << 0;
+    QTest::newRow("lines skipped") << line("2026-11-01T10:00:00", 3) + "壊れた行\r\n" + line("2026-11-08T10:00:00", 3) +
+                                          "2026-11-10T10:00:00,3,食品,,牛乳,駅前店,いくつか,100,100\r\n" +
+                                          line("2026-11-15T10:00:00", 3)
+                                   << 3 << 7.0 << 30 << 2;
     QTest::newRow("a count of 0 is no purchase")
         << line("2026-11-01T10:00:00", 3) + line("2026-11-08T10:00:00", 3) + line("2026-11-15T10:00:00", 3, 0) << 2
         << -1.0 << -1 << 0;
@@ -144,17 +141,18 @@ void TestSuggestions::dueList_mostOverdueFirstWithCheapestAndListed()
     const QByteArray lines =
         line("2026-11-01T10:00:00", 1, 1, 120, "牛乳", "駅前店") +
         line("2026-11-08T10:00:00", 1, 1, 95, "牛乳", "イオン") +
-        line("2026-11-15T10:00:00", 1, 1, 95, "牛乳", "ライフ") + line("2026-11-20T10:00:00", 1, 1, 95, "牛乳", "生協") +
-        line("2026-11-20T10:00:00", 1, -1, 95, "牛乳", "生協") + line("2026-11-22T10:00:00", 2, 1, 300, "洗剤") +
-        line("2026-12-02T10:00:00", 2, 1, 0, "洗剤", "イオン") + line("2026-12-12T10:00:00", 2, 1, 280, "洗剤", "ライフ") +
+        line("2026-11-15T10:00:00", 1, 1, 95, "牛乳", "ライフ") +
+        line("2026-11-20T10:00:00", 1, 1, 95, "牛乳", "生協") + line("2026-11-20T10:00:00", 1, -1, 95, "牛乳", "生協") +
+        line("2026-11-22T10:00:00", 2, 1, 300, "洗剤") + line("2026-12-02T10:00:00", 2, 1, 0, "洗剤", "イオン") +
+        line("2026-12-12T10:00:00", 2, 1, 280, "洗剤", "ライフ") +
         // Cheaper, but more than 90 days ago.
         line("2026-09-01T10:00:00", 2, 1, 150, "洗剤", "業務スーパー");
     const QList<CatalogueProduct> catalogue{product(1, QStringLiteral("牛乳")), product(2, QStringLiteral("洗剤  ")),
                                             product(4, QStringLiteral("卵")), product(5, QStringLiteral("米"), 2000, 1),
                                             product(6, QStringLiteral("塩"), 0, 0)};
-    const QStringList todaysList{QStringLiteral("今日は水曜日です"),
-                                 ShoppingList::productLine(QStringLiteral("5"), QStringLiteral("300"),
-                                                           QStringLiteral("洗剤  "))};
+    const QStringList todaysList{
+        QStringLiteral("今日は水曜日です"),
+        ShoppingList::productLine(QStringLiteral("5"), QStringLiteral("300"), QStringLiteral("洗剤  "))};
     const SuggestionsData data = suggestionsOf(historyOf(lines), catalogue, todaysList, kToday);
 
     QCOMPARE(data.due.size(), 3);
@@ -219,8 +217,8 @@ void TestSuggestions::listLineNames_productLinesAndNamesAlone_data()
     QTest::addColumn<QString>("line");
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("names");
-    const QString milkLine = ShoppingList::productLine(QStringLiteral("1"), QStringLiteral("98"),
-                                                       QStringLiteral("牛乳      "));
+    const QString milkLine =
+        ShoppingList::productLine(QStringLiteral("1"), QStringLiteral("98"), QStringLiteral("牛乳      "));
     QTest::newRow("product line") << milkLine << QStringLiteral("牛乳") << true;
     QTest::newRow("blanks after the name") << milkLine << QStringLiteral("牛乳  ") << true;
     QTest::newRow("a longer name that holds it") << milkLine << QStringLiteral("乳") << false;

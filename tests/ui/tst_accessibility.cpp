@@ -456,9 +456,10 @@ void TestAccessibility::everyScreen_tabOrder_data()
     QStringList list = rowsAndCounts(2);
     for (int i = 3; i <= 10; ++i)
         list << QStringLiteral("Label%1").arg(i);
-    list << QStringList{"findBox",   "Command1",  "Command2",  "List2",    "Label34",  "List1",
-                        "Command4",  "Command3",  "Label32",   "Label33",  "Command5", "Command7",
-                        "Command11", "Command12", "Command10", "Command9", "Command6"};
+    list << QStringList{"findBox",   "Command1",        "Command2", "List2",     "Label34",  "List1",
+                        "Command4",  "Command3",        "phoneListButton", "Label32", "Label33", "Command5",
+                        "Command7",  "Command11",       "Command12", "Command10", "Command9", "Command13",
+                        "suggestionsButton", "Command6"};
     QTest::newRow("list") << "list" << list;
     // "一覧" is disabled until a write.
     QTest::newRow("entry") << "entry" << QStringList{"Text1",    "Command1", "Command2", "Text8", "Command10", "Combo1",

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The day's list as QR codes, read back with a real decoder (zbarimg).
-#include "ui/charts/chartoutput.h"
-#include "ui/charts/phonelistwindow.h"
-#include "ui/charts/qrcodeimage.h"
 #include "core/shoppinglist.h"
 #include "tests/support/fakes.h"
 #include "tests/support/testfiles.h"
+#include "ui/charts/chartoutput.h"
+#include "ui/charts/phonelistwindow.h"
+#include "ui/charts/qrcodeimage.h"
 #include "ui/common/look.h"
 
 #include <QApplication>
@@ -203,8 +203,9 @@ void TestPhoneListWindow::savePng_failureSaysSoAndKeepsTheFile()
     output.path = dir.filePath(QStringLiteral("missing/list.png"));
     PhoneListWindow window(QStringList{QStringLiteral("牛乳")}, boxes, output);
     window.savePng();
-    QCOMPARE(boxes.shown, QStringList{QStringLiteral("画像「%1」を保存できませんでした。保存先と書き込みの許可を確かめてください。")
-                                          .arg(output.path)});
+    QCOMPARE(boxes.shown,
+             QStringList{QStringLiteral("画像「%1」を保存できませんでした。保存先と書き込みの許可を確かめてください。")
+                             .arg(output.path)});
     QVERIFY(!QFile::exists(output.path));
     // Cancelled: nothing said.
     output.path.clear();

@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/charts/suggestionswindow.h"
-
 #include "ui/common/look.h"
 
 #include <QApplication>
@@ -81,8 +80,8 @@ void TestSuggestionsWindow::lines_showTheDueProducts()
         headers << table->horizontalHeaderItem(column)->text();
     QCOMPARE(headers, (QStringList{"品名", "最後に買った日", "いつもの間隔（日）", "残り", "予定", "最安の店（90日）",
                                    "最安値", "買い物リスト"}));
-    QCOMPARE(lineOf(table, 0), (QStringList{"牛乳", "2026/11/15", "7.5", "1", "30日過ぎ", "イオン", "95円",
-                                            "追加できます"}));
+    QCOMPARE(lineOf(table, 0),
+             (QStringList{"牛乳", "2026/11/15", "7.5", "1", "30日過ぎ", "イオン", "95円", "追加できます"}));
     QCOMPARE(lineOf(table, 1).mid(4), (QStringList{"今日", "イオン", "95円", "リストにあります"}));
     // A name is text, never markup.
     QCOMPARE(lineOf(table, 2), (QStringList{"<b>米</b>", "―", "―", "1", "残り少ない", "―", "―", "追加できます"}));

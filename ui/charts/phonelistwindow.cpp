@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/charts/phonelistwindow.h"
 
+#include "core/phonelist.h"
 #include "ui/charts/chartoutput.h"
 #include "ui/charts/qrcodeimage.h"
-#include "core/phonelist.h"
 #include "ui/common/announce.h"
 #include "ui/common/messageboxes.h"
 
@@ -111,8 +111,8 @@ void PhoneListWindow::showCode(int index)
 
 void PhoneListWindow::savePng()
 {
-    const QString suggested = m_codes.size() > 1 ? QStringLiteral("買い物リスト%1.png").arg(m_shown + 1)
-                                                 : QStringLiteral("買い物リスト.png");
+    const QString suggested =
+        m_codes.size() > 1 ? QStringLiteral("買い物リスト%1.png").arg(m_shown + 1) : QStringLiteral("買い物リスト.png");
     const QString path = m_output.pngPath(this, suggested);
     if (path.isEmpty())
         return;

@@ -86,7 +86,8 @@ SuggestionsWindow::SuggestionsWindow(const SuggestionsData& data, AddToList addT
         m_table->setItem(line, Interval, tableCell(intervalText(s.usualInterval), true));
         m_table->setItem(line, Remaining, tableCell(s.product.remainingText, true));
         m_table->setItem(line, Due, tableCell(dueText(s), false));
-        m_table->setItem(line, CheapestStore, tableCell(s.cheapestStore.isEmpty() ? QStringLiteral("―") : s.cheapestStore, false));
+        m_table->setItem(line, CheapestStore,
+                         tableCell(s.cheapestStore.isEmpty() ? QStringLiteral("―") : s.cheapestStore, false));
         m_table->setItem(line, CheapestPrice,
                          tableCell(s.cheapestPrice > 0 ? yenText(s.cheapestPrice) : QStringLiteral("―"), true));
         m_table->setItem(line, OnList, tableCell(s.onTodaysList ? kOnList : QStringLiteral("追加できます"), false));

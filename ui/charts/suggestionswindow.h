@@ -4,7 +4,6 @@
 #include "core/suggestions.h"
 
 #include <QWidget>
-
 #include <functional>
 
 class QLabel;
