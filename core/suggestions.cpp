@@ -6,6 +6,7 @@
 #include "core/productrecord.h"
 
 #include <QHash>
+#include <QtEndian>
 #include <algorithm>
 #include <cmath>
 
@@ -60,6 +61,12 @@ PurchaseDays daysFrom(QList<QDate> days)
     return result;
 }
 
+// A 16-bit number field of a record, little-endian as the catalogue stores it.
+qint16 int16At(const char* record, ProductRecord::Field field)
+{
+    return qFromLittleEndian<qint16>(record + ProductRecord::offsetOf(field));
+}
+
 QString noHistoryReason()
 {
     return QStringLiteral("購入履歴がまだないため、そろそろ買う物は分かりません。"
@@ -103,10 +110,12 @@ PurchaseDays purchaseDaysOf(const QList<Purchase>& purchases, qint32 recordNo, c
     return daysFrom(std::move(days));
 }
 
-QHash<qint32, PurchaseDays> purchaseDaysByRecord(const QList<Purchase>& purchases, const QDate& today)
+namespace {
+
+QHash<qint32, PurchaseDays> daysByRecord(const QList<const Purchase*>& standing, const QDate& today)
 {
     QHash<qint32, QList<QDate>> days;
-    for (const Purchase* p : standingPurchases(purchases)) {
+    for (const Purchase* p : standing) {
         if (p->date.isValid() && p->date <= today)
             days[p->recordNo] << p->date;
     }
@@ -115,6 +124,13 @@ QHash<qint32, PurchaseDays> purchaseDaysByRecord(const QList<Purchase>& purchase
     for (auto it = days.begin(); it != days.end(); ++it)
         result.insert(it.key(), daysFrom(std::move(it.value())));
     return result;
+}
+
+} // namespace
+
+QHash<qint32, PurchaseDays> purchaseDaysByRecord(const QList<Purchase>& purchases, const QDate& today)
+{
+    return daysByRecord(standingPurchases(purchases), today);
 }
 
 bool listLineNames(const QString& line, const QString& productName)
@@ -139,7 +155,8 @@ SuggestionsData suggestionsOf(const HistoryContents& history, const QList<Catalo
     SuggestionsData data;
     data.today = today;
     data.skippedLines = history.skippedLines;
-    const QHash<qint32, PurchaseDays> days = purchaseDaysByRecord(history.purchases, today);
+    const QList<const Purchase*> standing = standingPurchases(history.purchases);
+    const QHash<qint32, PurchaseDays> days = daysByRecord(standing, today);
 
     // The cheapest price paid in the last 90 days, per record; the later line wins a tie.
     struct Cheapest {
@@ -148,7 +165,7 @@ SuggestionsData suggestionsOf(const HistoryContents& history, const QList<Catalo
     };
     QHash<qint32, Cheapest> cheapest;
     const QDate since = today.addDays(-kCheapestWindowDays);
-    for (const Purchase* p : standingPurchases(history.purchases)) {
+    for (const Purchase* p : standing) {
         if (p->date < since || p->date > today || !(p->unitPrice > 0))
             continue;
         Cheapest& c = cheapest[p->recordNo];
@@ -203,8 +220,8 @@ QList<CatalogueProduct> catalogueProducts(const QByteArray& records)
         const QString name = ProductRecord::textFromBytes(bytes, ProductRecord::ProductName);
         if (name.trimmed().isEmpty())
             continue;
-        const ProductRecord record = ProductRecord::fromBytes(bytes);
-        products.append({qint32(i + 1), name, intText(record.averagePrice), intText(record.stock)});
+        products.append({qint32(i + 1), name, intText(int16At(bytes, ProductRecord::AveragePrice)),
+                         intText(int16At(bytes, ProductRecord::Stock))});
     }
     return products;
 }

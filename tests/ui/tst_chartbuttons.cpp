@@ -31,6 +31,14 @@ QStringList rowOf(const QTableWidget* table, int row)
     return cells;
 }
 
+QStringList lineOf(const QTableView* table, int line)
+{
+    QStringList cells;
+    for (int column = 0; column < table->model()->columnCount(); ++column)
+        cells << table->model()->index(line, column).data().toString();
+    return cells;
+}
+
 QString labelText(const QWidget* window, const char* name)
 {
     return window->findChild<QLabel*>(QString::fromLatin1(name))->text();
@@ -173,11 +181,11 @@ void TestChartButtons::suggestionsButton_addsThroughTheShoppingList()
     QCOMPARE(navigator.charts().windows().size(), 1);
     QWidget* window = navigator.charts().windows().first();
     QVERIFY(window->isVisible());
-    auto* table = window->findChild<QTableWidget*>(QStringLiteral("suggestions"));
+    auto* table = window->findChild<QTableView*>(QStringLiteral("suggestions"));
     QCOMPARE(labelText(window, "heading"), QStringLiteral("そろそろ買う物：2件（いつもの間隔を過ぎた順）"));
-    QCOMPARE(rowOf(table, 0),
+    QCOMPARE(lineOf(table, 0),
              (QStringList{"牛乳", "2026/11/15", "7", "3", "30日過ぎ", "駅前店", "98円", "追加できます"}));
-    QCOMPARE(rowOf(table, 1),
+    QCOMPARE(lineOf(table, 1),
              (QStringList{"洗剤", "2026/11/29", "7", "2", "16日過ぎ", "イオン", "280円", "リストにあります"}));
 
     // All that is not listed yet: the milk, as a click on its remaining count adds it.
@@ -189,7 +197,7 @@ void TestChartButtons::suggestionsButton_addsThroughTheShoppingList()
     auto* shown = list.findChild<QListWidget*>(QStringLiteral("List1"));
     QCOMPARE(shown->count(), 2);
     QCOMPARE(shown->item(1)->text(), milkLine);
-    QCOMPARE(rowOf(table, 0).last(), QStringLiteral("リストにあります"));
+    QCOMPARE(lineOf(table, 0).last(), QStringLiteral("リストにあります"));
     // The page shows record 3: its remaining count is marked added, as its click marks it.
     QCOMPARE(backgroundColour(list.findChild<QLabel*>(QStringLiteral("Label23"))), palette::kPink);
     QCOMPARE(backgroundColour(list.findChild<QLabel*>(QStringLiteral("Label22"))), palette::kWhite);

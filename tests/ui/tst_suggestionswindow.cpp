@@ -6,7 +6,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTest>
 
 namespace {
@@ -35,11 +35,16 @@ SuggestionsData threeDue()
     return data;
 }
 
-QStringList lineOf(const QTableWidget* table, int line)
+QString cell(const QTableView* table, int line, int column)
+{
+    return table->model()->index(line, column).data().toString();
+}
+
+QStringList lineOf(const QTableView* table, int line)
 {
     QStringList cells;
-    for (int column = 0; column < table->columnCount(); ++column)
-        cells << table->item(line, column)->text();
+    for (int column = 0; column < table->model()->columnCount(); ++column)
+        cells << cell(table, line, column);
     return cells;
 }
 
@@ -69,15 +74,15 @@ private Q_SLOTS:
 void TestSuggestionsWindow::lines_showTheDueProducts()
 {
     SuggestionsWindow window(threeDue(), [](const CatalogueProduct&) { return true; });
-    QTableWidget* table = window.table();
+    QTableView* table = window.table();
     QCOMPARE(window.findChild<QLabel*>(QStringLiteral("heading"))->text(),
              QStringLiteral("そろそろ買う物：3件（いつもの間隔を過ぎた順）"));
     // The headline is the window's first words.
     QCOMPARE(window.accessibleName(), window.headline());
     QCOMPARE(window.findChild<QLabel*>(QStringLiteral("skipped"))->text(), QStringLiteral("2行を読み飛ばしました"));
     QStringList headers;
-    for (int column = 0; column < table->columnCount(); ++column)
-        headers << table->horizontalHeaderItem(column)->text();
+    for (int column = 0; column < table->model()->columnCount(); ++column)
+        headers << table->model()->headerData(column, Qt::Horizontal).toString();
     QCOMPARE(headers, (QStringList{"品名", "最後に買った日", "いつもの間隔（日）", "残り", "予定", "最安の店（90日）",
                                    "最安値", "買い物リスト"}));
     QCOMPARE(lineOf(table, 0),
@@ -97,24 +102,24 @@ void TestSuggestionsWindow::add_byButtonEnterAndDoubleClick()
     window.show();
     QApplication::setActiveWindow(&window);
     QVERIFY(QTest::qWaitForWindowActive(&window));
-    QTableWidget* table = window.table();
+    QTableView* table = window.table();
 
     // Enter on the current line, as the keyboard does it.
     table->setFocus(Qt::TabFocusReason);
-    table->setCurrentCell(0, 0);
+    table->setCurrentIndex(table->model()->index(0, 0));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QCOMPARE(added, QList<qint32>{1});
-    QCOMPARE(table->item(0, SuggestionsWindow::OnList)->text(), QStringLiteral("リストにあります"));
+    QCOMPARE(cell(table, 0, SuggestionsWindow::OnList), QStringLiteral("リストにあります"));
     // Once on the list, not again.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QCOMPARE(added, QList<qint32>{1});
     // Already on today's list when the window opened.
-    table->setCurrentCell(1, 0);
+    table->setCurrentIndex(table->model()->index(1, 0));
     QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("add")), Qt::LeftButton);
     QCOMPARE(added, QList<qint32>{1});
 
-    const QRect cell = table->visualItemRect(table->item(2, SuggestionsWindow::Remaining));
-    doubleClick(table->viewport(), cell.center());
+    const QRect remaining = table->visualRect(table->model()->index(2, SuggestionsWindow::Remaining));
+    doubleClick(table->viewport(), remaining.center());
     QCOMPARE(added, (QList<qint32>{1, 5}));
 }
 
@@ -134,7 +139,7 @@ void TestSuggestionsWindow::addAll_addsWhatIsNotListedAndStopsAtARefusal()
     QTest::mouseClick(addAll, Qt::LeftButton);
     // The refusal (its message is the list screen's) stops there; what was added stays.
     QCOMPARE(added, QList<qint32>{1});
-    QCOMPARE(window.table()->item(2, SuggestionsWindow::OnList)->text(), QStringLiteral("追加できます"));
+    QCOMPARE(cell(window.table(), 2, SuggestionsWindow::OnList), QStringLiteral("追加できます"));
     refuse = false;
     QTest::mouseClick(addAll, Qt::LeftButton);
     QCOMPARE(added, (QList<qint32>{1, 5, 7}));

@@ -4,24 +4,88 @@
 #include "ui/charts/chartwindow.h"
 #include "ui/common/announce.h"
 
+#include <QAbstractTableModel>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace {
 
 const QString kOnList = QStringLiteral("リストにあります");
+const QString kNone = QStringLiteral("―");
 
 QString dateText(const QDate& date)
 {
-    return date.isValid() ? date.toString(QStringLiteral("yyyy/MM/dd")) : QStringLiteral("―");
+    return date.isValid() ? date.toString(QStringLiteral("yyyy/MM/dd")) : kNone;
 }
 
 } // namespace
+
+// The lines are made when they are shown: a full catalogue can have thousands of products low in stock.
+class SuggestionsModel final : public QAbstractTableModel {
+public:
+    SuggestionsModel(const QList<Suggestion>& due, QObject* parent) : QAbstractTableModel(parent), m_due(due) {}
+
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(m_due.size()); }
+    int columnCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() ? 0 : SuggestionsWindow::ColumnCount;
+    }
+    Qt::ItemFlags flags(const QModelIndex&) const override { return Qt::ItemIsEnabled | Qt::ItemIsSelectable; }
+
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        static const QStringList headers{
+            QStringLiteral("品名"),   QStringLiteral("最後に買った日"), QStringLiteral("いつもの間隔（日）"),
+            QStringLiteral("残り"),   QStringLiteral("予定"),           QStringLiteral("最安の店（90日）"),
+            QStringLiteral("最安値"), QStringLiteral("買い物リスト")};
+        if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < headers.size())
+            return headers[section];
+        return QAbstractTableModel::headerData(section, orientation, role);
+    }
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (!index.isValid() || index.row() >= m_due.size())
+            return {};
+        const auto column = SuggestionsWindow::Column(index.column());
+        const bool number = column == SuggestionsWindow::Interval || column == SuggestionsWindow::Remaining ||
+                            column == SuggestionsWindow::CheapestPrice;
+        if (role == Qt::TextAlignmentRole)
+            return int((number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+        if (role != Qt::DisplayRole && role != Qt::AccessibleTextRole)
+            return {};
+        const Suggestion& s = m_due[index.row()];
+        switch (column) {
+        case SuggestionsWindow::Name:
+            return s.product.name.trimmed();
+        case SuggestionsWindow::LastPurchase:
+            return dateText(s.lastPurchase);
+        case SuggestionsWindow::Interval:
+            return intervalText(s.usualInterval);
+        case SuggestionsWindow::Remaining:
+            return s.product.remainingText;
+        case SuggestionsWindow::Due:
+            return dueText(s);
+        case SuggestionsWindow::CheapestStore:
+            return s.cheapestStore.isEmpty() ? kNone : s.cheapestStore;
+        case SuggestionsWindow::CheapestPrice:
+            return s.cheapestPrice > 0 ? yenText(s.cheapestPrice) : kNone;
+        case SuggestionsWindow::OnList:
+            return s.onTodaysList ? kOnList : QStringLiteral("追加できます");
+        case SuggestionsWindow::ColumnCount:
+            break;
+        }
+        return {};
+    }
+
+private:
+    const QList<Suggestion>& m_due;
+};
 
 QString dueText(const Suggestion& suggestion)
 {
@@ -35,7 +99,7 @@ QString dueText(const Suggestion& suggestion)
 QString intervalText(const std::optional<double>& interval)
 {
     if (!interval)
-        return QStringLiteral("―");
+        return kNone;
     return QString::number(*interval, 'g', 6);
 }
 
@@ -66,35 +130,22 @@ SuggestionsWindow::SuggestionsWindow(const SuggestionsData& data, AddToList addT
     m_skipped->setAccessibleName(m_skipped->text());
     m_skipped->setVisible(m_data.skippedLines > 0);
 
-    m_table = new QTableWidget(int(m_data.due.size()), ColumnCount, this);
+    m_model = new SuggestionsModel(m_data.due, this);
+    m_table = new QTableView(this);
     m_table->setObjectName(QStringLiteral("suggestions"));
     m_table->setAccessibleName(title);
-    m_table->setHorizontalHeaderLabels({QStringLiteral("品名"), QStringLiteral("最後に買った日"),
-                                        QStringLiteral("いつもの間隔（日）"), QStringLiteral("残り"),
-                                        QStringLiteral("予定"), QStringLiteral("最安の店（90日）"),
-                                        QStringLiteral("最安値"), QStringLiteral("買い物リスト")});
+    m_table->setModel(m_model);
     m_table->verticalHeader()->hide();
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     // Tab leaves the table; the arrows move inside it.
     m_table->setTabKeyNavigation(false);
-    for (int line = 0; line < m_data.due.size(); ++line) {
-        const Suggestion& s = m_data.due[line];
-        m_table->setItem(line, Name, tableCell(s.product.name.trimmed(), false));
-        m_table->setItem(line, LastPurchase, tableCell(dateText(s.lastPurchase), false));
-        m_table->setItem(line, Interval, tableCell(intervalText(s.usualInterval), true));
-        m_table->setItem(line, Remaining, tableCell(s.product.remainingText, true));
-        m_table->setItem(line, Due, tableCell(dueText(s), false));
-        m_table->setItem(line, CheapestStore,
-                         tableCell(s.cheapestStore.isEmpty() ? QStringLiteral("―") : s.cheapestStore, false));
-        m_table->setItem(line, CheapestPrice,
-                         tableCell(s.cheapestPrice > 0 ? yenText(s.cheapestPrice) : QStringLiteral("―"), true));
-        m_table->setItem(line, OnList, tableCell(s.onTodaysList ? kOnList : QStringLiteral("追加できます"), false));
-    }
+    // The widths from the first lines: a full catalogue low in stock is thousands of lines.
+    m_table->horizontalHeader()->setResizeContentsPrecision(50);
     m_table->resizeColumnsToContents();
     if (!m_data.due.isEmpty())
-        m_table->setCurrentCell(0, Name);
+        m_table->setCurrentIndex(m_model->index(0, Name));
     m_table->setVisible(!m_data.due.isEmpty());
 
     m_add = new QPushButton(QStringLiteral("追加"), this);
@@ -121,11 +172,11 @@ SuggestionsWindow::SuggestionsWindow(const SuggestionsData& data, AddToList addT
         layout->addStretch();
     layout->addLayout(buttons);
 
-    connect(m_add, &QPushButton::clicked, this, [this] { addLine(m_table->currentRow()); });
+    connect(m_add, &QPushButton::clicked, this, [this] { addLine(m_table->currentIndex().row()); });
     connect(m_addAll, &QPushButton::clicked, this, &SuggestionsWindow::addAll);
     connect(close, &QPushButton::clicked, this, &QWidget::close);
     // A double click or Enter on a line adds it, as a click on a remaining count does on the list screen.
-    connect(m_table, &QTableWidget::cellActivated, this, [this](int line, int) { addLine(line); });
+    connect(m_table, &QTableView::activated, this, [this](const QModelIndex& at) { addLine(at.row()); });
 }
 
 QString SuggestionsWindow::headline() const
@@ -166,7 +217,8 @@ void SuggestionsWindow::addAll()
 
 void SuggestionsWindow::showOnList(int line)
 {
-    m_table->item(line, OnList)->setText(kOnList);
+    const QModelIndex at = m_model->index(line, OnList);
+    Q_EMIT m_model->dataChanged(at, at);
 }
 
 void SuggestionsWindow::keyPressEvent(QKeyEvent* event)

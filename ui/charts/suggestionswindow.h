@@ -8,7 +8,8 @@
 
 class QLabel;
 class QPushButton;
-class QTableWidget;
+class QTableView;
+class SuggestionsModel;
 
 // "そろそろ買う物": the due products, most overdue first, each of which can be put on the day's shopping list as a
 // click on its remaining count on the list screen puts it. An ordinary window beside the screens; Escape closes it.
@@ -20,7 +21,7 @@ public:
 
     SuggestionsWindow(const SuggestionsData& data, AddToList addToList);
 
-    QTableWidget* table() const { return m_table; }
+    QTableView* table() const { return m_table; }
     QString headline() const;
 
     // The line's product onto the list, unless it is there already.
@@ -39,7 +40,8 @@ private:
     AddToList m_addToList;
     QLabel* m_heading = nullptr;
     QLabel* m_skipped = nullptr;
-    QTableWidget* m_table = nullptr;
+    SuggestionsModel* m_model = nullptr;
+    QTableView* m_table = nullptr;
     QPushButton* m_add = nullptr;
     QPushButton* m_addAll = nullptr;
 };
