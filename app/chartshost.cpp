@@ -30,6 +30,19 @@ QWidget* ChartHost::createSpendingChart(const SpendingChartData& data)
     return charts ? keep(charts->createSpendingChartWindow(data, m_boxes, m_output)) : nullptr;
 }
 
+QWidget* ChartHost::createSuggestions(const SuggestionsData& data,
+                                      std::function<bool(const CatalogueProduct&)> addToList)
+{
+    ChartsModule* charts = module();
+    return charts ? keep(charts->createSuggestionsWindow(data, std::move(addToList))) : nullptr;
+}
+
+QWidget* ChartHost::createPhoneList(const QStringList& lines)
+{
+    ChartsModule* charts = module();
+    return charts ? keep(charts->createPhoneListWindow(lines, m_boxes, m_output)) : nullptr;
+}
+
 QWidget* ChartHost::keep(QWidget* window)
 {
     m_windows.removeAll(nullptr);

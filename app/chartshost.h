@@ -5,13 +5,18 @@
 #include <QList>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
+
+#include <functional>
 
 class ChartOutput;
 class ChartsModule;
 class MessageBoxes;
 class QWidget;
+struct CatalogueProduct;
 struct PriceChartData;
 struct SpendingChartData;
+struct SuggestionsData;
 
 // The run's chart windows. Qt Charts is loaded with the first window, so start-up does not pay for it.
 class ChartHost {
@@ -28,6 +33,8 @@ public:
     // A new window, not yet shown; nullptr when the module cannot be loaded, which the user is told.
     QWidget* createPriceChart(const PriceChartData& data);
     QWidget* createSpendingChart(const SpendingChartData& data);
+    QWidget* createSuggestions(const SuggestionsData& data, std::function<bool(const CatalogueProduct&)> addToList);
+    QWidget* createPhoneList(const QStringList& lines);
     // "終了": every chart window ends with it.
     void closeAll();
     QList<QWidget*> windows() const;

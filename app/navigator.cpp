@@ -10,7 +10,10 @@
 #include "core/historysummary.h"
 #include "ui/common/look.h"
 #include "ui/common/messageboxes.h"
+#include "core/phonelist.h"
 #include "core/purchasehistory.h"
+#include "core/shoppinglist.h"
+#include "core/suggestions.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -22,6 +25,8 @@ Navigator::Navigator(Form2& list, Catalogue& catalogue, MessageBoxes& boxes, con
 {
     connect(&m_list, &Form2::entryScreenRequested, this, &Navigator::openEntryScreen);
     connect(&m_list, &Form2::spendingChartRequested, this, &Navigator::openSpendingChart);
+    connect(&m_list, &Form2::suggestionsRequested, this, &Navigator::openSuggestions);
+    connect(&m_list, &Form2::phoneListRequested, this, &Navigator::openPhoneList);
     connect(&m_list, &Form2::notesEditorRequested, this, &Navigator::openNotesEditor);
     connect(&m_list, &Form2::homePageRequested, this, [this] { m_browsers.openHomePage(); });
 }
@@ -141,6 +146,39 @@ QWidget* Navigator::openSpendingChart()
         return nullptr;
     }
     return showChart(m_charts.createSpendingChart(spendingChartOf(*history, m_clock.now().date())));
+}
+
+QWidget* Navigator::openSuggestions()
+{
+    const Result<HistoryContents> history = readSuggestionHistory(m_workDir);
+    if (!history) {
+        m_boxes.inform(history.message());
+        return nullptr;
+    }
+    const Result<QByteArray> records = m_catalogue.readAllRecords();
+    if (!records) {
+        m_boxes.inform(records.message());
+        return nullptr;
+    }
+    // A list that cannot be read marks nothing as on it; adding still reports its own failure.
+    const Result<QStringList> listed = ShoppingList(m_workDir).lines();
+    const QStringList todaysList = listed ? *listed : QStringList();
+    const SuggestionsData data =
+        suggestionsOf(*history, catalogueProducts(*records), todaysList, m_clock.now().date());
+    QPointer<Form2> list(&m_list);
+    return showChart(m_charts.createSuggestions(data, [list](const CatalogueProduct& product) {
+        return list && list->addProduct(product.recordNo, product.remainingText, product.averageText, product.name);
+    }));
+}
+
+QWidget* Navigator::openPhoneList(const QString& budgetCaption)
+{
+    const Result<QStringList> lines = phoneListLines(m_workDir, budgetCaption);
+    if (!lines) {
+        m_boxes.inform(lines.message());
+        return nullptr;
+    }
+    return showChart(m_charts.createPhoneList(*lines));
 }
 
 // Beside the screen the user works on: to its right where the screen has room, else to its left, else against the

@@ -43,6 +43,10 @@ public:
     // the history as it is now; nullptr, after a message, when the history cannot be read or the charts not loaded.
     QWidget* openPriceChart(qint32 recordNo);
     QWidget* openSpendingChart();
+    // "そろそろ買う物": the due products from the history and the catalogue as they are now; each line is added to the
+    // day's list through the list screen. "スマホに送る": the day's list as QR codes; "データがありません" without one.
+    QWidget* openSuggestions();
+    QWidget* openPhoneList(const QString& budgetCaption);
     ChartHost& charts() { return m_charts; }
     // "終了" ends the run: every window beside the screens, browser or chart, goes with it.
     void closeWindows();

@@ -44,13 +44,13 @@ namespace {
 const QString kBudgetLineStart = QStringLiteral(" 今日のお買い物予算の目安 約\u3000");
 const QString kBudgetLineEnd = QStringLiteral(" 円です");
 
-bool isBudgetLine(const QString& line)
+} // namespace
+
+bool ShoppingList::isBudgetLine(const QString& line)
 {
     return line.size() >= kBudgetLineStart.size() + kBudgetLineEnd.size() && line.startsWith(kBudgetLineStart) &&
            line.endsWith(kBudgetLineEnd);
 }
-
-} // namespace
 
 QString ShoppingList::budgetLine(const QString& budgetCaption)
 {

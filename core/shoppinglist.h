@@ -30,6 +30,8 @@ public:
     [[nodiscard]] static QString budgetLine(const QString& budgetCaption);
     // Two lines of one space, then the budget line.
     [[nodiscard]] static QStringList budgetBlock(const QString& budgetCaption);
+    // Whether the line is a budget line, whatever its sum.
+    [[nodiscard]] static bool isBudgetLine(const QString& line);
     // The caption of an empty budget: "0".
     [[nodiscard]] static QString emptyBudget();
     // The caption after adding the average: both read as whole numbers (a text without a leading number counts 0),

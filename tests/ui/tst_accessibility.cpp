@@ -102,9 +102,10 @@ QStringList tabStops(const QString& screen)
         QStringList list = rowsAndCounts(2);
         for (int i = 3; i <= 10; ++i)
             list << QStringLiteral("Label%1").arg(i);
-        return list << QStringList{"findBox",  "Command1",  "Command2",  "Command13", "List2",    "Label34",
-                                   "List1",    "Command4",  "Command3",  "Label32",   "Label33",  "Command5",
-                                   "Command7", "Command11", "Command12", "Command10", "Command9", "Command6"};
+        return list << QStringList{"findBox",  "Command1",  "Command2",  "Command13", "suggestionsButton",
+                                   "List2",    "Label34",   "List1",     "Command4",  "Command3",
+                                   "phoneListButton", "Label32", "Label33", "Command5", "Command7",
+                                   "Command11", "Command12", "Command10", "Command9", "Command6"};
     }
     // "一覧" (Command7) is disabled until a write, and so off the path.
     if (screen == u"entry")

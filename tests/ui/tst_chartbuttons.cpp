@@ -6,13 +6,16 @@
 #include "ui/entry/form1.h"
 #include "ui/list/form2.h"
 #include "ui/common/look.h"
+#include "ui/common/palette.h"
 #include "app/navigator.h"
 #include "core/purchasehistory.h"
+#include "core/shoppinglist.h"
 #include "tests/support/testfiles.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -25,6 +28,14 @@ QStringList rowOf(const QTableWidget* table, int row)
     QStringList cells;
     for (int column = 0; column < table->columnCount(); ++column)
         cells << (table->item(row, column) ? table->item(row, column)->text() : QString());
+    return cells;
+}
+
+QStringList lineOf(const QTableView* table, int line)
+{
+    QStringList cells;
+    for (int column = 0; column < table->model()->columnCount(); ++column)
+        cells << table->model()->index(line, column).data().toString();
     return cells;
 }
 
@@ -58,6 +69,8 @@ private Q_SLOTS:
 
     void entryScreenButton_opensPriceChartOfShownRecord();
     void listScreenButton_opensSpendingChart();
+    void suggestionsButton_addsThroughTheShoppingList();
+    void phoneListButton_showsTheListWritingNothing();
 };
 
 void TestChartButtons::entryScreenButton_opensPriceChartOfShownRecord()
@@ -117,6 +130,116 @@ void TestChartButtons::listScreenButton_opensSpendingChart()
     QCOMPARE(labelText(window, "heading"), QStringLiteral("2026年1月から2026年12月までの12か月の合計：610円"));
     QCOMPARE(rowOf(window->findChild<QTableWidget*>(QStringLiteral("spendingTable")), 12),
              (QStringList{"12か月の合計", "310円", "300円", "610円"}));
+}
+
+namespace {
+
+// Record 3 bought weekly until 11/15, record 4 weekly until 11/29; record 4 is on today's list already.
+void writeWeeklyFixture(const QString& dir)
+{
+    ProductRecord milk;
+    milk.productName = QStringLiteral("牛乳");
+    milk.averagePrice = 104;
+    milk.stock = 3;
+    ProductRecord detergent;
+    detergent.productName = QStringLiteral("洗剤");
+    detergent.averagePrice = 298;
+    detergent.stock = 2;
+    writeCatalogue(dir, {ProductRecord(), ProductRecord(), milk, detergent});
+    QByteArray lines = historyHeader();
+    for (const char* day : {"2026-11-01", "2026-11-08", "2026-11-15"})
+        lines += QByteArray(day) + "T10:00:00,3,食品,,牛乳,駅前店,1,98,98\r\n";
+    for (const char* day : {"2026-11-15", "2026-11-22", "2026-11-29"})
+        lines += QByteArray(day) + "T10:00:00,4,日用品,,洗剤,イオン,1,280,280\r\n";
+    writeFileBytes(QDir(dir).filePath(QStringLiteral("購入履歴.csv")), lines);
+}
+
+} // namespace
+
+void TestChartButtons::suggestionsButton_addsThroughTheShoppingList()
+{
+    QTemporaryDir dir;
+    writeWeeklyFixture(dir.path());
+    FakeMessageBoxes boxes;
+    FakeClock clock(QDateTime(QDate(2026, 12, 22), QTime(9, 0)));
+    FakePrinter printer;
+    Catalogue catalogue(dir.path());
+    Form2 list(catalogue, boxes, clock, printer, dir.path());
+    Navigator navigator(list, catalogue, boxes, clock, dir.path());
+    navigator.charts().setModuleDirectory(QStringLiteral(KAIMONOCHO_CHARTS_MODULE_DIR));
+    list.show();
+    // Record 4's remaining count on the page, as a click adds it.
+    list.addProductRow(3);
+    const ShoppingList shopping(dir.path());
+    // Names as the catalogue stores them, blanks to the field's width.
+    const QString detergentLine =
+        ShoppingList::productLine(QStringLiteral("2"), QStringLiteral("298"), labelText(&list, "Label4"));
+    QCOMPARE(*shopping.lines(), QStringList{detergentLine});
+
+    QTest::mouseClick(list.findChild<QPushButton*>(QStringLiteral("suggestionsButton")), Qt::LeftButton);
+    QCOMPARE(boxes.shown, QStringList());
+    QCOMPARE(navigator.charts().windows().size(), 1);
+    QWidget* window = navigator.charts().windows().first();
+    QVERIFY(window->isVisible());
+    auto* table = window->findChild<QTableView*>(QStringLiteral("suggestions"));
+    QCOMPARE(labelText(window, "heading"), QStringLiteral("そろそろ買う物：2件（いつもの間隔を過ぎた順）"));
+    QCOMPARE(lineOf(table, 0),
+             (QStringList{"牛乳", "2026/11/15", "7", "3", "30日過ぎ", "駅前店", "98円", "追加できます"}));
+    QCOMPARE(lineOf(table, 1),
+             (QStringList{"洗剤", "2026/11/29", "7", "2", "16日過ぎ", "イオン", "280円", "リストにあります"}));
+
+    // All that is not listed yet: the milk, as a click on its remaining count adds it.
+    QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("addAll")), Qt::LeftButton);
+    const QString milkLine =
+        ShoppingList::productLine(QStringLiteral("3"), QStringLiteral("104"), labelText(&list, "Label3"));
+    QCOMPARE(*shopping.lines(), (QStringList{detergentLine, milkLine}));
+    QCOMPARE(labelText(&list, "Label37"), QStringLiteral("402"));
+    auto* shown = list.findChild<QListWidget*>(QStringLiteral("List1"));
+    QCOMPARE(shown->count(), 2);
+    QCOMPARE(shown->item(1)->text(), milkLine);
+    QCOMPARE(lineOf(table, 0).last(), QStringLiteral("リストにあります"));
+    // The page shows record 3: its remaining count is marked added, as its click marks it.
+    QCOMPARE(backgroundColour(list.findChild<QLabel*>(QStringLiteral("Label23"))), palette::kPink);
+    QCOMPARE(backgroundColour(list.findChild<QLabel*>(QStringLiteral("Label22"))), palette::kWhite);
+    QCOMPARE(boxes.shown, QStringList());
+
+    // "終了" takes the window with it.
+    navigator.closeWindows();
+    QVERIFY(navigator.charts().windows().isEmpty());
+}
+
+void TestChartButtons::phoneListButton_showsTheListWritingNothing()
+{
+    QTemporaryDir dir;
+    writeWeeklyFixture(dir.path());
+    FakeMessageBoxes boxes;
+    FakeClock clock(QDateTime(QDate(2026, 12, 22), QTime(9, 0)));
+    FakePrinter printer;
+    Catalogue catalogue(dir.path());
+    Form2 list(catalogue, boxes, clock, printer, dir.path());
+    Navigator navigator(list, catalogue, boxes, clock, dir.path());
+    navigator.charts().setModuleDirectory(QStringLiteral(KAIMONOCHO_CHARTS_MODULE_DIR));
+    list.show();
+    auto* button = list.findChild<QPushButton*>(QStringLiteral("phoneListButton"));
+
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(boxes.shown, QStringList{QStringLiteral("データがありません")});
+    QVERIFY(navigator.charts().windows().isEmpty());
+    const ShoppingList shopping(dir.path());
+    QVERIFY(!shopping.file().fileExists());
+
+    list.addProductRow(2);
+    list.addProductRow(3);
+    const QByteArray before = fileBytes(shopping.file().filePath());
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(boxes.shown.size(), 1);
+    QCOMPARE(navigator.charts().windows().size(), 1);
+    QWidget* window = navigator.charts().windows().first();
+    QCOMPARE(window->windowTitle(), QStringLiteral("スマホに送る"));
+    QVERIFY(window->isVisible());
+    QCOMPARE(labelText(window, "page"), QStringLiteral("1/1"));
+    // Only printing appends the budget block.
+    QCOMPARE(fileBytes(shopping.file().filePath()), before);
 }
 
 QTEST_MAIN(TestChartButtons)

@@ -3,8 +3,10 @@
 #include "ui/charts/chartsmodule.h"
 
 #include "ui/charts/chartoutput.h"
+#include "ui/charts/phonelistwindow.h"
 #include "ui/charts/pricechartwindow.h"
 #include "ui/charts/spendingchartwindow.h"
+#include "ui/charts/suggestionswindow.h"
 
 namespace {
 
@@ -17,6 +19,15 @@ public:
     QWidget* createSpendingChartWindow(const SpendingChartData& data, MessageBoxes& boxes, ChartOutput* output) override
     {
         return ready(new SpendingChartWindow(data, boxes, output ? *output : m_output));
+    }
+    QWidget* createSuggestionsWindow(const SuggestionsData& data,
+                                     std::function<bool(const CatalogueProduct&)> addToList) override
+    {
+        return ready(new SuggestionsWindow(data, std::move(addToList)));
+    }
+    QWidget* createPhoneListWindow(const QStringList& lines, MessageBoxes& boxes, ChartOutput* output) override
+    {
+        return ready(new PhoneListWindow(lines, boxes, output ? *output : m_output));
     }
 
 private:

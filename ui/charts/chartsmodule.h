@@ -1,11 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QStringList>
+
+#include <functional>
+
 class ChartOutput;
 class MessageBoxes;
 class QWidget;
+struct CatalogueProduct;
 struct PriceChartData;
 struct SpendingChartData;
+struct SuggestionsData;
 
 // The chart windows live in a module of their own, loaded when the first one opens, so that a run that never opens
 // one does not load Qt Charts. The module exports one function, kChartsModuleEntry, returning its ChartsModule.
@@ -19,6 +25,12 @@ public:
                                             ChartOutput* output = nullptr) = 0;
     virtual QWidget* createSpendingChartWindow(const SpendingChartData& data, MessageBoxes& boxes,
                                                ChartOutput* output = nullptr) = 0;
+    // "そろそろ買う物": addToList puts a product on the day's list as the list screen does, false when it could not.
+    virtual QWidget* createSuggestionsWindow(const SuggestionsData& data,
+                                             std::function<bool(const CatalogueProduct&)> addToList) = 0;
+    // "スマホに送る": lines as a print would put them on paper. libqrencode comes with this module only.
+    virtual QWidget* createPhoneListWindow(const QStringList& lines, MessageBoxes& boxes,
+                                           ChartOutput* output = nullptr) = 0;
 };
 
 inline constexpr char kChartsModuleName[] = "kaimonocho_charts";

@@ -69,7 +69,8 @@ const ControlLook kLooks[] = {
     {"Command11", 9, false, kPink, kNone},      {"Command12", 9, false, kPink, kNone},
     {"Command9", 9, false, kLightCyan, kNone},  {"Command10", 9, false, kLightGreen, kNone},
     {"Command6", 9, false, kRed, kNone},        {"Command13", 9, false, kLightGreen, kNone},
-    {"Label36", 9, false, kNone, kNone},
+    {"Label36", 9, false, kNone, kNone},        {"suggestionsButton", 9, false, kLightGreen, kNone},
+    {"phoneListButton", 9, false, kLightGreen, kNone},
 };
 
 // The found row's name: a frame of its own colour, since pink marks an added row.
@@ -150,6 +151,9 @@ void Form2::connectControls()
     });
     connect(m_ui->Command9, &QPushButton::clicked, this, &Form2::homePageRequested);       // ホームページ
     connect(m_ui->Command13, &QPushButton::clicked, this, &Form2::spendingChartRequested); // 家計グラフ
+    connect(m_ui->suggestionsButton, &QPushButton::clicked, this, &Form2::suggestionsRequested);
+    connect(m_ui->phoneListButton, &QPushButton::clicked, this,
+            [this] { Q_EMIT phoneListRequested(m_budgetCaption->text()); });
 }
 
 Form2::~Form2()
@@ -184,10 +188,10 @@ void Form2::setUpAccessibility()
     QList<QWidget*> order;
     for (const RowControls& row : m_rows)
         order << row.name << row.remaining;
-    order << m_ui->findBox << m_ui->Command1 << m_ui->Command2 << m_ui->Command13;
-    order << m_todaysNotes << m_dayCaption << m_shoppingList << m_ui->Command4 << m_ui->Command3 << m_ui->Label32
-          << m_ui->Label33 << m_ui->Command5 << m_ui->Command7 << m_ui->Command11 << m_ui->Command12 << m_ui->Command10
-          << m_ui->Command9 << m_ui->Command6;
+    order << m_ui->findBox << m_ui->Command1 << m_ui->Command2 << m_ui->Command13 << m_ui->suggestionsButton;
+    order << m_todaysNotes << m_dayCaption << m_shoppingList << m_ui->Command4 << m_ui->Command3
+          << m_ui->phoneListButton << m_ui->Label32 << m_ui->Label33 << m_ui->Command5 << m_ui->Command7
+          << m_ui->Command11 << m_ui->Command12 << m_ui->Command10 << m_ui->Command9 << m_ui->Command6;
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
 }
@@ -451,22 +455,31 @@ void Form2::blinkMarks()
 void Form2::addProductRow(int row)
 {
     const RowControls& controls = m_rows[row];
+    if (addProduct(0, controls.remaining->text(), controls.average->text(), controls.name->text()))
+        setBackgroundColour(controls.remaining, kAddedMark);
+}
+
+bool Form2::addProduct(qint32 recordNo, const QString& remaining, const QString& average, const QString& name)
+{
     textfile::Appended appended;
     const Result<QString> budget =
-        ShoppingList(m_workDir).addProduct(m_budgetCaption->text(), controls.remaining->text(),
-                                           controls.average->text(), controls.name->text(), &appended);
+        ShoppingList(m_workDir).addProduct(m_budgetCaption->text(), remaining, average, name, &appended);
     if (!budget) {
         m_boxes.inform(budget.message());
-        return;
+        return false;
     }
     m_budgetCaption->setText(*budget);
     describeBudget();
     showAppended(appended);
-    setBackgroundColour(controls.remaining, kAddedMark);
+    for (const RowControls& row : m_rows) {
+        if (recordNo > 0 && toInt32(leadingNumber(row.recordNo->text())) == recordNo)
+            setBackgroundColour(row.remaining, kAddedMark);
+    }
     announce(this, [&] {
-        const QString product = controls.name->text().trimmed();
+        const QString product = name.trimmed();
         return tr("%1を追加しました。予算%2円").arg(product.isEmpty() ? tr("空欄") : product, *budget);
     });
+    return true;
 }
 
 void Form2::addDayLine()

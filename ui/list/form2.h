@@ -54,6 +54,9 @@ public:
 
     // The day's shopping list and its budget.
     void addProductRow(int row); // 0..9
+    // As a click on a remaining count adds its row: the line, the budget, the file and what is said; the row of the
+    // record, when the page shows it, is marked. False, after a message, when nothing was added.
+    bool addProduct(qint32 recordNo, const QString& remaining, const QString& average, const QString& name);
     void addDayLine();
     void clearShoppingList();
     void printShoppingList();
@@ -77,6 +80,10 @@ Q_SIGNALS:
     void homePageRequested();
     // "家計グラフ"
     void spendingChartRequested();
+    // "そろそろ買う物"
+    void suggestionsRequested();
+    // "スマホに送る": the day's list with the budget the caption holds.
+    void phoneListRequested(const QString& budgetCaption);
 
 protected:
     bool event(QEvent* event) override;
