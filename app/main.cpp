@@ -6,6 +6,7 @@
 #include "app/commandline.h"
 #include "core/datafolder.h"
 #include "core/fileaccess.h"
+#include "core/writejournal.h"
 #include "ui/list/form2.h"
 #include "ui/common/look.h"
 #include "ui/common/messageboxes.h"
@@ -61,6 +62,13 @@ int main(int argc, char** argv)
         boxes.inform(lock.message());
         return 1;
     }
+    // Still before anything reads the files: a write that a crash stopped part way is taken back, and said once.
+    bool rolledBack = false;
+    const Status journal = WriteJournal(workDir).rollBack(&rolledBack);
+    if (!journal)
+        boxes.inform(journal.message());
+    else if (rolledBack)
+        boxes.inform(WriteJournal::rolledBackMessage());
     Catalogue catalogue(workDir);
     SystemClock clock;
     PrinterHost printer(boxes);
