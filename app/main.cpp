@@ -16,7 +16,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QIcon>
-#include <QLockFile>
 
 namespace {
 
@@ -57,7 +56,7 @@ int main(int argc, char** argv)
     }
     const QString workDir = *folder;
     // Before any file is touched: a second copy on the same folder would overwrite this one's writes.
-    const Result<std::unique_ptr<QLockFile>> lock = lockDataFolder(workDir);
+    const Result<std::unique_ptr<DataFolderLock>> lock = lockDataFolder(workDir);
     if (!lock) {
         boxes.inform(lock.message());
         return 1;

@@ -6,7 +6,6 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -48,7 +47,7 @@ void TestRunning::secondCopy_onAFolderInUse_touchesNoFile()
     const QString folder = QDir(tmp.path()).filePath(QStringLiteral("家計簿"));
     QVERIFY(QDir().mkpath(folder));
     // This test stands for the first copy.
-    const Result<std::unique_ptr<QLockFile>> first = lockDataFolder(folder);
+    const Result<std::unique_ptr<DataFolderLock>> first = lockDataFolder(folder);
     QVERIFY(first.ok());
 
     QProcess second;
@@ -75,7 +74,7 @@ void TestRunning::runningCopy_holdsItsFolderAndIgnoresTheFileSizeSignal()
     QFile status(QStringLiteral("/proc/%1/status").arg(program.processId()));
     QVERIFY(status.open(QIODevice::ReadOnly));
     const QByteArray lines = status.readAll();
-    const Result<std::unique_ptr<QLockFile>> second = lockDataFolder(folder);
+    const Result<std::unique_ptr<DataFolderLock>> second = lockDataFolder(folder);
     program.kill();
     program.waitForFinished();
 
