@@ -655,6 +655,8 @@ void TestEntry::writeEntry_failure_keepsFileAndBuffer_data()
         << QStringList{"recordNo=4"} << "" << catalogueFull << "disk full at catalogue";
     QTest::newRow("disk full at the catalogue, history there")
         << QStringList{"recordNo=4"} << "" << catalogueFull << "disk full at catalogue, line";
+    QTest::newRow("disk full in the middle of the record")
+        << QStringList{"recordNo=4"} << "" << catalogueFull << "disk full at catalogue, half a record, line";
     // The journal is written before either file, so a disk with no room left refuses it first.
     QTest::newRow("disk full before either file")
         << QStringList{} << ""
@@ -703,6 +705,8 @@ void TestEntry::writeEntry_failure_keepsFileAndBuffer()
         full.emplace(historyBefore.size());
     else if (history == u"disk full at journal")
         full.emplace(64);
+    else if (history.contains(u"half a record"))
+        full.emplace(before.size() + 70);
     else if (history.startsWith(u"disk full at catalogue"))
         full.emplace(before.size());
     const Result<WriteOutcome> outcome =
@@ -711,6 +715,9 @@ void TestEntry::writeEntry_failure_keepsFileAndBuffer()
     QVERIFY(!outcome.ok());
     // A full disk's reason is the C library's words; the rest of the message is ours.
     QCOMPARE(history.startsWith(u"disk full") ? withoutReason(outcome.message()) : outcome.message(), message);
+    // The system's reason, not Qt's "unknown error" of a write that stopped part way.
+    if (history.startsWith(u"disk full"))
+        QCOMPARE(outcome.message().section(u'\n', -1), qt_error_string(EFBIG));
     QCOMPARE(fileBytes(m_path), before);
     QCOMPARE(fileBytes(historyPath()), historyBefore);
     // Nothing for the next start to roll back.

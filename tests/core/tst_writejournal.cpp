@@ -7,8 +7,11 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -84,6 +87,34 @@ template <typename Operation> bool killedAtStep(int n, Operation&& operation)
     return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
 }
 
+// The user's append-only protection (chattr +a), which root alone may give or take.
+bool setFileFlag(const QString& path, int flag, bool on)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    int flags = 0;
+    const bool set = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 &&
+                     (flags = on ? flags | flag : flags & ~flag, ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0);
+    if (fd >= 0)
+        ::close(fd);
+    return set;
+}
+
+bool setAppendOnly(const QString& path, bool on)
+{
+    return setFileFlag(path, FS_APPEND_FL, on);
+}
+
+// The purchases the lines after the old ones add up to, count by count: 0 when they cancel each other.
+double countAddedAfter(const QByteArray& history, const QByteArray& old)
+{
+    if (!history.startsWith(old))
+        return -1;
+    double sum = 0;
+    for (const Purchase& purchase : parseHistory(historyHeader() + history.mid(old.size())).purchases)
+        sum += purchase.count;
+    return sum;
+}
+
 } // namespace
 
 class TestWriteJournal : public QObject {
@@ -95,6 +126,7 @@ private Q_SLOTS:
     void killedAtAnyStep_restartFindsBothFilesAgreeing_data();
     void killedAtAnyStep_restartFindsBothFilesAgreeing();
     void rollBack_fileChangedSince_isLeftAlone();
+    void refusedWrite_appendOnlyHistory_cancelsItsLine();
     void begin_earlierJournalWaiting_refusesTheWrite();
 
 private:
@@ -140,6 +172,8 @@ void TestWriteJournal::setUpFolder(const QString& dir, const QString& fixture)
     writeFileBytes(cataloguePath(dir), catalogue);
     if (fixture.contains(u"history"))
         writeFileBytes(historyPath(dir), kHistory);
+    if (fixture.contains(u"appendonly") && !setAppendOnly(historyPath(dir), true))
+        QSKIP("the file system or the user cannot make a file append-only");
     if (fixture.contains(u"dangling"))
         QVERIFY(QFile::link(QDir(dir).filePath(QStringLiteral("elsewhere/履歴.csv")), historyPath(dir)) &&
                 QDir(dir).mkdir(QStringLiteral("elsewhere")));
@@ -153,6 +187,8 @@ void TestWriteJournal::killedAtAnyStep_restartFindsBothFilesAgreeing_data()
     QTest::newRow("new product, first line of a new history") << "" << 3;
     QTest::newRow("new product over a ragged end") << "history ragged" << 3;
     QTest::newRow("history a link to a file yet to be made") << "dangling" << 2;
+    // The roll-back cannot cut the file: a line after the purchase's cancels it.
+    QTest::newRow("append-only history") << "history appendonly" << 1;
 }
 
 // As strace's injection kills the program at each system call of one "書込": at every step that changes a file the
@@ -165,8 +201,10 @@ void TestWriteJournal::killedAtAnyStep_restartFindsBothFilesAgreeing()
 
     QTemporaryDir reference;
     setUpFolder(reference.path(), fixture);
+    const auto removable = qScopeGuard([&] { setAppendOnly(historyPath(reference.path()), false); });
     const Files before = filesIn(reference.path());
-    QVERIFY(writePurchase(reference.path(), recordNo).ok());
+    const Result<WriteOutcome> written = writePurchase(reference.path(), recordNo);
+    QVERIFY2(written.ok(), qPrintable(written.message()));
     const Files after = filesIn(reference.path());
     QVERIFY(after.catalogue != before.catalogue && after.history != before.history);
 
@@ -176,6 +214,7 @@ void TestWriteJournal::killedAtAnyStep_restartFindsBothFilesAgreeing()
         QTemporaryDir tmp;
         const QString dir = tmp.path();
         setUpFolder(dir, fixture);
+        const auto removable = qScopeGuard([&] { setAppendOnly(historyPath(dir), false); });
         finished = !killedAtStep(step, [&] { (void)writePurchase(dir, recordNo); });
         if (finished) {
             QCOMPARE(filesIn(dir), after);
@@ -192,12 +231,14 @@ void TestWriteJournal::killedAtAnyStep_restartFindsBothFilesAgreeing()
         QVERIFY2(rolled.ok(), qPrintable(rolled.message()));
         QVERIFY(!QFileInfo::exists(journalPath(dir)));
         const Files restarted = filesIn(dir);
-        QVERIFY2(restarted == before || restarted == after,
+        const bool cancelled = fixture.contains(u"appendonly") && restarted.catalogue == before.catalogue &&
+                               countAddedAfter(restarted.history, before.history) == 0;
+        QVERIFY2(restarted == before || restarted == after || cancelled,
                  qPrintable(QStringLiteral("killed at step %1: the files disagree").arg(step)));
         // Said once: the next start finds nothing to roll back.
         QVERIFY(WriteJournal(dir).rollBack(&rolledBack).ok());
         QVERIFY(!rolledBack);
-        states.append(QStringLiteral("%1:%2%3").arg(step).arg(restarted == before ? "before" : "after",
+        states.append(QStringLiteral("%1:%2%3").arg(step).arg(restarted == after ? "after" : "before",
                                                               killed == restarted ? "" : " (rolled back)"));
         if (fixture.contains(u"dangling") && restarted == before) {
             // The link stays, and nothing it led to is left behind.
@@ -232,6 +273,35 @@ void TestWriteJournal::rollBack_fileChangedSince_isLeftAlone()
                        "このファイルは元に戻していません。"));
     QCOMPARE(fileBytes(cataloguePath(dir)), other);
     QCOMPARE(fileBytes(historyPath(dir)), kHistory);
+    QVERIFY(!QFileInfo::exists(journalPath(dir)));
+}
+
+// A history the user made append-only takes the line, and where the record is then refused it cannot be cut back: a
+// line with the count and amount negated takes the purchase back.
+void TestWriteJournal::refusedWrite_appendOnlyHistory_cancelsItsLine()
+{
+    QTemporaryDir tmp;
+    const QString dir = tmp.path();
+    setUpFolder(dir, QStringLiteral("history"));
+    if (!setAppendOnly(historyPath(dir), true) || !setFileFlag(cataloguePath(dir), FS_IMMUTABLE_FL, true))
+        QSKIP("the file system or the user cannot make a file append-only or immutable");
+    const auto removable = qScopeGuard([&] {
+        setAppendOnly(historyPath(dir), false);
+        setFileFlag(cataloguePath(dir), FS_IMMUTABLE_FL, false);
+    });
+    const Files before = filesIn(dir);
+
+    const Result<WriteOutcome> outcome = writePurchase(dir, 2);
+    QVERIFY(!outcome.ok());
+    QCOMPARE(outcome.message(), QStringLiteral("商品データファイル「tovel.dt」は読み取り専用のため、書き込めません。"));
+    const Files refused = filesIn(dir);
+    QCOMPARE(refused.catalogue, before.catalogue);
+    QCOMPARE(countAddedAfter(refused.history, before.history), 0.0);
+    const QList<Purchase> lines = parseHistory(refused.history).purchases;
+    QCOMPARE(lines.size(), 3);
+    QCOMPARE(lines[1].count, 3.0);
+    QCOMPARE(lines[2].count, -3.0);
+    QCOMPARE(lines[2].amount, -360.0);
     QVERIFY(!QFileInfo::exists(journalPath(dir)));
 }
 
