@@ -10,8 +10,8 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 #include <array>
-#include <charconv>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <csv.h>
 #include <string>
@@ -450,7 +450,7 @@ Result<PurchaseHistory::AppendMark> PurchaseHistory::append(const Purchase& purc
     const Result<QByteArray> bytes = appendedBytes(file.get(), oldSize, purchase);
     if (!bytes)
         return bytes.status();
-    const AppendMark mark{oldSize, !existed, fileaccess::identityOf(*file), cancellingLine(purchase)};
+    const AppendMark mark{oldSize, !existed, fileaccess::identityOf(*file)};
 
     // On the disk before the write is reported, as the catalogue's record is.
     if (fileaccess::writeAll(*file, *bytes, &reason)) {
@@ -478,12 +478,16 @@ Status PurchaseHistory::takeBack(const AppendMark& mark) const
     if (!fileaccess::truncate(*file, mark.oldSize, &reason)) {
         if (errno != EPERM)
             return cannotTakeBack(reason);
-        // An append-only file: the line stays and a line after it cancels it. A line cut short is no purchase; it is
-        // ended, so the cancelling line starts a line of its own.
-        QByteArray last(1, '\0');
-        QByteArray cancelling = mark.cancelling;
-        if (file->seek(size - 1) && file->read(last.data(), 1) == 1 && last != "\n")
-            cancelling.prepend(last == "\r" ? "\n" : "\r\n");
+        // An append-only file: what the append left stays, and a line after it cancels each purchase it reads as. A
+        // line cut short by a full disk may read as another purchase, or as none.
+        if (!file->seek(mark.oldSize))
+            return cannotTakeBack(file->errorString());
+        const QByteArray added = file->read(size - mark.oldSize);
+        QByteArray cancelling;
+        if (!added.endsWith('\n'))
+            cancelling = added.endsWith('\r') ? "\n" : "\r\n";
+        for (const Purchase& purchase : parseHistory(historyHeader() + added + "\r\n").purchases)
+            cancelling += cancellingLine(purchase);
         if (!fileaccess::writeAll(*file, cancelling, &reason))
             return cannotTakeBack(reason);
     }

@@ -49,7 +49,6 @@ public:
         qint64 oldSize = 0;
         bool created = false;
         fileaccess::FileIdentity made; // the file the append wrote, which a link in its place may lead to
-        QByteArray cancelling;         // the line that takes the purchase back in a file that refuses a cut
     };
 
     // Appends the purchase's line and syncs it to the disk. A missing or empty file first gets the byte-order mark and

@@ -114,8 +114,18 @@ Status restore(const QString& workDir, const FileUndo& undo, bool& changed)
         QByteArray tail(undo.cancelling.size(), Qt::Uninitialized);
         const bool cancelled = length >= undo.oldLength + undo.cancelling.size() && file->seek(length - tail.size()) &&
                                file->read(tail.data(), tail.size()) == tail.size() && tail == undo.cancelling;
-        if (!cancelled && !fileaccess::writeAll(*file, undo.cancelling, &reason))
-            return Status::failure(cannotRollBackMessage(undo.fileName, reason));
+        if (!cancelled) {
+            // A line a power cut left without its end is ended first; one cut shorter than its last field is no
+            // purchase and needs no cancelling.
+            QByteArray last(1, '\n');
+            if (!file->seek(length - 1) || file->read(last.data(), 1) != 1)
+                return Status::failure(cannotRollBackMessage(undo.fileName, file->errorString()));
+            QByteArray added = last == "\n" ? QByteArray() : last == "\r" ? QByteArray("\n") : QByteArray("\r\n");
+            if (length >= undo.newLength - 2)
+                added += undo.cancelling;
+            if (!fileaccess::writeAll(*file, added, &reason))
+                return Status::failure(cannotRollBackMessage(undo.fileName, reason));
+        }
     }
     if (!fileaccess::syncData(*file))
         return Status::failure(cannotRollBackMessage(undo.fileName, fileaccess::systemReason()));
