@@ -242,8 +242,13 @@ Status WriteJournal::rollBack(bool* rolledBack) const
         return {};
     QString reason;
     const std::unique_ptr<QFile> file = fileaccess::openRegularFile(m_path, QIODevice::ReadOnly, &reason);
-    if (!file)
+    if (!file) {
+        // Never one this program wrote (a link, a FIFO): it would refuse every later write.
+        const QFileInfo info(m_path);
+        if ((info.isSymLink() || (info.exists() && !info.isFile() && !info.isDir())) && commit())
+            return {};
         return Status::failure(cannotRollBackMessage(journalName(), reason));
+    }
     const QByteArray bytes = file->read(kMaxJournalSize + 1);
     if (file->error() != QFileDevice::NoError)
         return Status::failure(cannotRollBackMessage(journalName(), file->errorString()));

@@ -12,6 +12,7 @@
 #include <QTest>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -128,6 +129,8 @@ private Q_SLOTS:
     void rollBack_fileChangedSince_isLeftAlone();
     void refusedWrite_appendOnlyHistory_cancelsItsLine();
     void begin_earlierJournalWaiting_refusesTheWrite();
+    void rollBack_noJournalOfOurs_isRemovedAndNoWriteRefused_data();
+    void rollBack_noJournalOfOurs_isRemovedAndNoWriteRefused();
 
 private:
     void setUpFolder(const QString& dir, const QString& fixture);
@@ -320,6 +323,38 @@ void TestWriteJournal::begin_earlierJournalWaiting_refusesTheWrite()
                             "かいもの帳を終了して、もう一度起動してください。"));
     QCOMPARE(filesIn(dir), before);
     QCOMPARE(fileBytes(journalPath(dir)), QByteArray(8, 'j'));
+}
+
+void TestWriteJournal::rollBack_noJournalOfOurs_isRemovedAndNoWriteRefused_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("cut short before it was synced") << "short";
+    QTest::newRow("a link leading nowhere") << "link";
+    QTest::newRow("a FIFO") << "fifo";
+}
+
+void TestWriteJournal::rollBack_noJournalOfOurs_isRemovedAndNoWriteRefused()
+{
+    QFETCH(const QString, kind);
+    QTemporaryDir tmp;
+    const QString dir = tmp.path();
+    setUpFolder(dir, QStringLiteral("history"));
+    const Files before = filesIn(dir);
+    if (kind == u"short")
+        writeFileBytes(journalPath(dir),
+                       journalBytes({{QStringLiteral("tovel.dt"), true, 0, 0, {}, 140, {}}}).chopped(3));
+    else if (kind == u"link")
+        QVERIFY(QFile::link(QDir(dir).filePath(QStringLiteral("nowhere")), journalPath(dir)));
+    else
+        QCOMPARE(::mkfifo(QFile::encodeName(journalPath(dir)).constData(), 0600), 0);
+
+    bool rolledBack = true;
+    const Status rolled = WriteJournal(dir).rollBack(&rolledBack);
+    QVERIFY2(rolled.ok(), qPrintable(rolled.message()));
+    QVERIFY(!rolledBack);
+    QCOMPARE(filesIn(dir), before);
+    QVERIFY(!QFileInfo::exists(journalPath(dir)) && !QFileInfo(journalPath(dir)).isSymLink());
+    QVERIFY(writePurchase(dir, 1).ok());
 }
 
 QTEST_GUILESS_MAIN(TestWriteJournal)
