@@ -224,6 +224,9 @@ Result<QByteArray> Catalogue::coveredBy(qint64 offset)
             covered.resize(length);
             if (!m_file->seek(offset) || m_file->read(covered.data(), length) != length)
                 return Result<QByteArray>::failure(cannotReadMessage(m_file->errorString()));
+            // The write that follows a journal's read of them needs them again.
+            m_readAhead = covered;
+            m_readAheadAt = offset;
         }
     }
     return covered;
