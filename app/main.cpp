@@ -7,6 +7,7 @@
 #include "app/commandline.h"
 #include "core/datafolder.h"
 #include "core/fileaccess.h"
+#include "core/writejournal.h"
 #include "ui/list/form2.h"
 #include "ui/common/look.h"
 #include "ui/common/messageboxes.h"
@@ -16,7 +17,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QIcon>
-#include <QLockFile>
 
 #ifdef KAIMONOCHO_END_AT_PAGE_FRAME
 #include "bench/pageframe.h"
@@ -60,11 +60,18 @@ int main(int argc, char** argv)
     }
     const QString workDir = *folder;
     // Before any file is touched: a second copy on the same folder would overwrite this one's writes.
-    const Result<std::unique_ptr<QLockFile>> lock = lockDataFolder(workDir);
+    Result<std::unique_ptr<DataFolderLock>> lock = lockDataFolder(workDir);
     if (!lock) {
         boxes.inform(lock.message());
         return 1;
     }
+    // Still before anything reads the files: a write that a crash stopped part way is taken back, and said once.
+    bool rolledBack = false;
+    const Status journal = WriteJournal(workDir).rollBack(&rolledBack);
+    if (!journal)
+        boxes.inform(journal.message());
+    else if (rolledBack)
+        boxes.inform(WriteJournal::rolledBackMessage());
     Catalogue catalogue(workDir);
     SystemClock clock;
     PrinterHost printer(boxes);
@@ -78,7 +85,7 @@ int main(int argc, char** argv)
     afterFirstFrame(list, [] { QGuiApplication::setWindowIcon(programIcon()); });
 #ifdef KAIMONOCHO_END_AT_PAGE_FRAME
     // The bench's build of the program ends at the frame that shows the page.
-    endAtPageFrame(list, [&lock] { (*lock)->unlock(); });
+    endAtPageFrame(list, [&lock] { (*lock).reset(); });
 #endif
     const int exitCode = app.exec();
     // "終了" ends the run at once, the browser windows with it.
