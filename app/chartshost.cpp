@@ -18,15 +18,15 @@ ChartHost::~ChartHost()
     closeAll();
 }
 
-QWidget* ChartHost::createPriceChart(const PriceChartData& data)
+QWidget* ChartHost::createPriceChart(QWidget* opener, const PriceChartData& data)
 {
-    ChartsModule* charts = module();
+    ChartsModule* charts = module(opener);
     return charts ? keep(charts->createPriceChartWindow(data, m_boxes, m_output)) : nullptr;
 }
 
-QWidget* ChartHost::createSpendingChart(const SpendingChartData& data)
+QWidget* ChartHost::createSpendingChart(QWidget* opener, const SpendingChartData& data)
 {
-    ChartsModule* charts = module();
+    ChartsModule* charts = module(opener);
     return charts ? keep(charts->createSpendingChartWindow(data, m_boxes, m_output)) : nullptr;
 }
 
@@ -54,7 +54,7 @@ QList<QWidget*> ChartHost::windows() const
     return open;
 }
 
-ChartsModule* ChartHost::module()
+ChartsModule* ChartHost::module(QWidget* opener)
 {
     if (m_module)
         return m_module;
@@ -63,6 +63,7 @@ ChartsModule* ChartHost::module()
         m_module = entry();
     if (!m_module)
         m_boxes.inform(
+            opener,
             QStringLiteral("グラフの部品を読み込めないため、グラフを開けません。\n%1").arg(m_library.errorString()));
     return m_module;
 }

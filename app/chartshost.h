@@ -25,15 +25,16 @@ public:
     void setModuleDirectory(const QString& directory) { m_moduleDirectory = directory; }
     void setOutput(ChartOutput* output) { m_output = output; }
 
-    // A new window, not yet shown; nullptr when the module cannot be loaded, which the user is told.
-    QWidget* createPriceChart(const PriceChartData& data);
-    QWidget* createSpendingChart(const SpendingChartData& data);
+    // A new window, not yet shown; nullptr when the module cannot be loaded, which the user is told in a box above
+    // opener, the screen that asked for the chart.
+    QWidget* createPriceChart(QWidget* opener, const PriceChartData& data);
+    QWidget* createSpendingChart(QWidget* opener, const SpendingChartData& data);
     // "終了": every chart window ends with it.
     void closeAll();
     QList<QWidget*> windows() const;
 
 private:
-    ChartsModule* module();
+    ChartsModule* module(QWidget* opener);
     QWidget* keep(QWidget* window);
 
     MessageBoxes& m_boxes;

@@ -51,14 +51,14 @@ int main(int argc, char** argv)
     QtMessageBoxes boxes;
     const Result<QString> folder = dataFolder(command.folder, QDir::currentPath(), userDataLocation());
     if (!folder) {
-        boxes.inform(folder.message());
+        boxes.inform(nullptr, folder.message());
         return 1;
     }
     const QString workDir = *folder;
     // Before any file is touched: a second copy on the same folder would overwrite this one's writes.
     const Result<std::unique_ptr<QLockFile>> lock = lockDataFolder(workDir);
     if (!lock) {
-        boxes.inform(lock.message());
+        boxes.inform(nullptr, lock.message());
         return 1;
     }
     Catalogue catalogue(workDir);
@@ -66,6 +66,7 @@ int main(int argc, char** argv)
     PrinterHost printer(boxes);
 
     Form2 list(catalogue, boxes, clock, printer, workDir);
+    printer.setWindow(&list);
     Navigator navigator(list, catalogue, boxes, clock, workDir);
     list.show();
     // Without a window manager the first window is not made active by itself.

@@ -23,7 +23,7 @@ Navigator::Navigator(Form2& list, Catalogue& catalogue, MessageBoxes& boxes, con
     connect(&m_list, &Form2::entryScreenRequested, this, &Navigator::openEntryScreen);
     connect(&m_list, &Form2::spendingChartRequested, this, &Navigator::openSpendingChart);
     connect(&m_list, &Form2::notesEditorRequested, this, &Navigator::openNotesEditor);
-    connect(&m_list, &Form2::homePageRequested, this, [this] { m_browsers.openHomePage(); });
+    connect(&m_list, &Form2::homePageRequested, this, [this] { m_browsers.openHomePage(&m_list); });
 }
 
 Navigator::~Navigator()
@@ -114,7 +114,7 @@ QWidget* Navigator::openPriceChart(qint32 recordNo)
 {
     const Result<HistoryContents> history = PurchaseHistory(m_workDir).read();
     if (!history) {
-        m_boxes.inform(history.message());
+        m_boxes.inform(m_entry, history.message());
         return nullptr;
     }
     PriceChartData data = priceChartOf(*history, recordNo);
@@ -130,17 +130,17 @@ QWidget* Navigator::openPriceChart(qint32 recordNo)
         }
     }
     m_catalogue.recordBuffer() = kept;
-    return showChart(m_charts.createPriceChart(data));
+    return showChart(m_charts.createPriceChart(m_entry, data));
 }
 
 QWidget* Navigator::openSpendingChart()
 {
     const Result<HistoryContents> history = PurchaseHistory(m_workDir).read();
     if (!history) {
-        m_boxes.inform(history.message());
+        m_boxes.inform(&m_list, history.message());
         return nullptr;
     }
-    return showChart(m_charts.createSpendingChart(spendingChartOf(*history, m_clock.now().date())));
+    return showChart(m_charts.createSpendingChart(&m_list, spendingChartOf(*history, m_clock.now().date())));
 }
 
 // Beside the screen the user works on: to its right where the screen has room, else to its left, else against the

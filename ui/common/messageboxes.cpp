@@ -12,10 +12,12 @@
 
 namespace {
 
-QMessageBox::StandardButton ask(const QString& text, QMessageBox::StandardButtons buttons, const QString& spokenTitle)
+QMessageBox::StandardButton ask(QWidget* parent, const QString& text, QMessageBox::StandardButtons buttons,
+                                const QString& spokenTitle)
 {
+    // Parented to its window's top level: a box opened from a control inside a screen is still the screen's box.
     QMessageBox box(QMessageBox::NoIcon, QString::fromUtf16(kProgramTitle), text, buttons,
-                    QApplication::activeWindow());
+                    parent ? parent->window() : nullptr);
     // A screen reader calls Qt's message box an alert ("警告") whatever it says; these are dialogs that say whether
     // they inform or ask.
     setAccessibleRole(&box, QAccessible::Dialog);
@@ -35,13 +37,14 @@ QMessageBox::StandardButton ask(const QString& text, QMessageBox::StandardButton
 
 } // namespace
 
-bool QtMessageBoxes::confirm(const QString& text)
+bool QtMessageBoxes::confirm(QWidget* parent, const QString& text)
 {
     // Closing the box any other way than OK counts as Cancel.
-    return ask(text, QMessageBox::Ok | QMessageBox::Cancel, QStringLiteral("かいもの帳の確認")) == QMessageBox::Ok;
+    return ask(parent, text, QMessageBox::Ok | QMessageBox::Cancel, QStringLiteral("かいもの帳の確認")) ==
+           QMessageBox::Ok;
 }
 
-void QtMessageBoxes::inform(const QString& text)
+void QtMessageBoxes::inform(QWidget* parent, const QString& text)
 {
-    ask(text, QMessageBox::Ok, QStringLiteral("かいもの帳のお知らせ"));
+    ask(parent, text, QMessageBox::Ok, QStringLiteral("かいもの帳のお知らせ"));
 }
