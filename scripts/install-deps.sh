@@ -16,6 +16,7 @@ if [ "${1:-}" != --run ]; then
     packages+=(
         libbenchmark-dev
         locales xvfb xauth imagemagick poppler-utils hyperfine
+        weston qt6-wayland # the screens on a Wayland compositor (tests/ui/on-weston.sh)
         desktop-file-utils appstream file man-db # the checks of the desktop entry, metainfo, install and manual pages
         debhelper dpkg-dev lintian devscripts debootstrap # scripts/package.sh and scripts/install-package-test.sh
         clang libclang-rt-14-dev llvm # libFuzzer and the sanitizers' symbolizer for scripts/fuzz.sh

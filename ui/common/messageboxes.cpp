@@ -4,6 +4,7 @@
 
 #include "ui/common/accessibility.h"
 #include "ui/common/look.h"
+#include "ui/common/screenwindow.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -32,7 +33,14 @@ QMessageBox::StandardButton ask(QWidget* parent, const QString& text, QMessageBo
     // Plain buttons, as the system's own message boxes have.
     for (QAbstractButton* button : box.buttons())
         button->setIcon(QIcon());
-    return static_cast<QMessageBox::StandardButton>(box.exec());
+    // A box is neither minimised nor maximised. Undoing that on Wayland maps it afresh, which ends exec(): only a box
+    // that was answered is hidden.
+    refuseWindowStates(&box, Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen);
+    int answer = QMessageBox::NoButton;
+    do
+        answer = box.exec();
+    while (box.isVisible());
+    return static_cast<QMessageBox::StandardButton>(answer);
 }
 
 } // namespace

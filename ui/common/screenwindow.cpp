@@ -3,6 +3,66 @@
 #include "ui/common/screenwindow.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QWindow>
+
+namespace {
+
+// A maximised window must have the size the compositor gives it, and weston ends the program for a fixed-size window
+// that commits its own; a minimised one may never come back when its title bar offers no way to it. Once the
+// compositor was asked, the answer goes to the window's surface: the window is mapped afresh, on a new surface, in
+// the state it may have, before the old one can commit an answer.
+class StateKeeper : public QObject {
+public:
+    StateKeeper(QWidget* window, Qt::WindowStates refused) : QObject(window), m_window(window), m_refused(refused)
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show)
+            watch(m_window->windowHandle());
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void watch(QWindow* handle)
+    {
+        if (!handle || handle == m_watched)
+            return;
+        m_watched = handle;
+        connect(handle, &QWindow::windowStateChanged, this, &StateKeeper::keep);
+    }
+
+    void keep()
+    {
+        QWindow* handle = m_window->windowHandle();
+        if (m_remapping || !handle || !(handle->windowStates() & m_refused))
+            return;
+        m_remapping = true;
+        // The new surface starts in the state the window had before.
+        handle->setWindowStates(handle->windowStates() & ~m_refused);
+        m_window->hide();
+        m_window->show();
+        m_remapping = false;
+    }
+
+    QWidget* m_window;
+    Qt::WindowStates m_refused;
+    QPointer<QWindow> m_watched;
+    bool m_remapping = false;
+};
+
+} // namespace
+
+void refuseWindowStates(QWidget* window, Qt::WindowStates refused)
+{
+    if (QGuiApplication::platformName().startsWith(u"wayland"))
+        new StateKeeper(window, refused);
+}
 
 ScreenWindow::ScreenWindow(QWidget* parent) : QWidget(parent) {}
 
@@ -11,6 +71,11 @@ void ScreenWindow::setUpWindow(TitleBar bar, const QColor& background)
     removeCloseBox(this, bar);
     setFixedSize(size());
     setBackgroundColour(this, background);
+    // What the title bar offers under X11 is all the window takes on Wayland too.
+    Qt::WindowStates refused = Qt::WindowMaximized | Qt::WindowFullScreen;
+    if (bar != TitleBar::Minimise)
+        refused |= Qt::WindowMinimized;
+    refuseWindowStates(this, refused);
 }
 
 void ScreenWindow::applyLooks(std::span<const ControlLook> looks)
