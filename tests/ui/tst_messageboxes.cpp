@@ -20,6 +20,7 @@ private Q_SLOTS:
 
     void box_isTransientForTheOpenersWindow_data();
     void box_isTransientForTheOpenersWindow();
+    void box_thatLosesTheKeyboardToItsWindow_comesBackAndStillAsks();
 };
 
 void TestMessageBoxes::box_isTransientForTheOpenersWindow_data()
@@ -62,6 +63,43 @@ void TestMessageBoxes::box_isTransientForTheOpenersWindow()
         boxes.inform(opener, QStringLiteral("保存しました。"));
     QCOMPARE(parent.data(), &screen);
     QCOMPARE(transientParent.data(), screen.windowHandle());
+}
+
+// A compositor that raises the window clicked below a box (sway) leaves the box behind a window it blocks: the box is
+// shown afresh, in front, and its question is still the one answered.
+void TestMessageBoxes::box_thatLosesTheKeyboardToItsWindow_comesBackAndStillAsks()
+{
+    QWidget screen;
+    screen.show();
+    QApplication::setActiveWindow(&screen);
+    int shows = 0;
+    bool shownAgain = false;
+    QTimer::singleShot(0, this, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        struct ShowCounter : QObject {
+            int* count;
+            explicit ShowCounter(int* c) : count(c) {}
+            bool eventFilter(QObject*, QEvent* event) override
+            {
+                if (event->type() == QEvent::Show)
+                    ++*count;
+                return false;
+            }
+        };
+        auto* counter = new ShowCounter(&shows);
+        counter->setParent(box);
+        box->installEventFilter(counter);
+        // As the compositor gives the keyboard to the window clicked.
+        screen.windowHandle()->requestActivate();
+        for (int i = 0; i < 20 && shows == 0; ++i)
+            QTest::qWait(10);
+        shownAgain = shows == 1 && box->isVisible() && QApplication::activeModalWidget() == box;
+        box->button(QMessageBox::Cancel)->click();
+    });
+    QtMessageBoxes boxes;
+    QVERIFY(!boxes.confirm(&screen, QStringLiteral("消去します。いいですか？")));
+    QVERIFY(shownAgain);
 }
 
 QTEST_MAIN(TestMessageBoxes)

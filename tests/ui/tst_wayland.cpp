@@ -143,12 +143,18 @@ void TestWayland::boxes_areTransientForTheScreenThatOpensThem_data()
     QTest::addColumn<QString>("control");
     QTest::addColumn<bool>("question"); // answered Cancel, so nothing is erased
 
-    QTest::newRow("list, product name help") << "Form2" << "Label32" << false;
-    QTest::newRow("list, remaining count help") << "Form2" << "Label33" << false;
-    QTest::newRow("list, entry screen help") << "Form2" << "Command10" << false;
-    QTest::newRow("list, erase everything") << "Form2" << "Command11" << true;
-    QTest::newRow("entry, help") << "Form1" << "Label8" << false;
-    QTest::newRow("entry, clear") << "Form1" << "Command5" << true;
+    QTest::newRow("list, product name help") << "Form2"
+                                             << "Label32" << false;
+    QTest::newRow("list, remaining count help") << "Form2"
+                                                << "Label33" << false;
+    QTest::newRow("list, entry screen help") << "Form2"
+                                             << "Command10" << false;
+    QTest::newRow("list, erase everything") << "Form2"
+                                            << "Command11" << true;
+    QTest::newRow("entry, help") << "Form1"
+                                 << "Label8" << false;
+    QTest::newRow("entry, clear") << "Form1"
+                                  << "Command5" << true;
 }
 
 // The compositor keeps a box above its transient parent and centres it there; a box without one goes where it likes,
