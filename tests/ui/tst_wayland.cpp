@@ -83,6 +83,7 @@ private Q_SLOTS:
     void screens_keepTheirSizeInAnyStateAsked();
     void boxes_areTransientForTheScreenThatOpensThem_data();
     void boxes_areTransientForTheScreenThatOpensThem();
+    void newTitle_hasTheTitleBarDrawnAgainAfterItsFirstFrame();
 };
 
 void TestWayland::initTestCase()
@@ -210,6 +211,34 @@ void TestWayland::boxes_areTransientForTheScreenThatOpensThem()
     QVERIFY(boxModal);
     // Answered once, the box is gone.
     QTRY_VERIFY(!QApplication::activeModalWidget());
+}
+
+// Qt's title bar centres a new title by a layout in another font than it draws in, and cuts the list screen's title
+// at its buttons until it is drawn again; giving the window its icon again is what has it drawn.
+void TestWayland::newTitle_hasTheTitleBarDrawnAgainAfterItsFirstFrame()
+{
+    Program program;
+    QWidget* window = program.list.get();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    roundTrips(window);
+    struct IconChanges : QObject {
+        int count = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            count += event->type() == QEvent::WindowIconChange ? 1 : 0;
+            return false;
+        }
+    } iconChanges;
+    window->windowHandle()->installEventFilter(&iconChanges);
+    const QIcon icon = window->windowHandle()->icon();
+
+    window->setWindowTitle(window->windowTitle() + QStringLiteral(" 金曜日"));
+    roundTrips(window);
+    QCOMPARE(iconChanges.count, 1);
+    QCOMPARE(window->windowHandle()->icon().cacheKey(), icon.cacheKey());
+    // Once for each new title, not at every frame.
+    roundTrips(window);
+    QCOMPARE(iconChanges.count, 1);
 }
 
 QTEST_MAIN(TestWayland)

@@ -56,6 +56,43 @@ private:
     bool m_remapping = false;
 };
 
+// Qt's own title bar on Wayland lays a new title out in one font and draws it in another, so the first frame with it
+// centres it wrongly and cuts it at the buttons; the frame after draws it whole. Once a frame has drawn the new title,
+// the title bar is drawn again.
+class WholeTitle : public QObject {
+public:
+    explicit WholeTitle(QWidget* window) : QObject(window), m_window(window) { window->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::WindowTitleChange) {
+            m_drawAgain = true;
+        } else if (event->type() == QEvent::Show && m_window->windowHandle() != m_watched) {
+            m_watched = m_window->windowHandle();
+            if (m_watched)
+                m_watched->installEventFilter(this);
+        } else if (event->type() == QEvent::UpdateRequest && m_drawAgain) {
+            // The widgets' and the window's own requests for a frame both come here.
+            m_drawAgain = false;
+            QMetaObject::invokeMethod(this, &WholeTitle::drawTitleBar, Qt::QueuedConnection);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    // Giving the window its icon again is the one public call that has the title bar drawn.
+    void drawTitleBar()
+    {
+        if (m_watched)
+            m_watched->setIcon(m_watched->icon());
+    }
+
+    QWidget* m_window;
+    QPointer<QWindow> m_watched;
+    bool m_drawAgain = false;
+};
+
 } // namespace
 
 void refuseWindowStates(QWidget* window, Qt::WindowStates refused)
@@ -76,6 +113,8 @@ void ScreenWindow::setUpWindow(TitleBar bar, const QColor& background)
     if (bar != TitleBar::Minimise)
         refused |= Qt::WindowMinimized;
     refuseWindowStates(this, refused);
+    if (QGuiApplication::platformName().startsWith(u"wayland"))
+        new WholeTitle(this);
 }
 
 void ScreenWindow::applyLooks(std::span<const ControlLook> looks)
