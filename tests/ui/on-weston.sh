@@ -32,6 +32,11 @@ while [ ! -S "$runtime/$socket" ]; do
     fi
     sleep 0.1
 done
+# Under the sanitizers: Qt's EGL buffer integration (Mesa), which the screens never draw with, is unloaded at exit
+# and leaves a buffer LeakSanitizer cannot name. The screens draw into shared memory either way.
+if [ -n "${ASAN_OPTIONS:-}" ]; then
+    export QT_WAYLAND_CLIENT_BUFFER_INTEGRATION=none
+fi
 XDG_RUNTIME_DIR=$runtime WAYLAND_DISPLAY=$socket QT_QPA_PLATFORM=wayland "$test_program" "$@"
 status=$?
 if [ "$status" -ne 0 ]; then
