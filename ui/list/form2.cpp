@@ -133,12 +133,12 @@ void Form2::connectControls()
     connect(m_ui->Command2, &QPushButton::clicked, this, &Form2::pageForward); // >>
     connect(m_ui->Command6, &QPushButton::clicked, this, &Form2::exitProgram); // 終了
     connect(m_ui->Command10, &QPushButton::clicked, this, [this] {             // 商品データ入力
-        m_boxes.inform(kEntryHelp);
+        m_boxes.inform(this, kEntryHelp);
         m_returnFocus = focusWidget();
         Q_EMIT entryScreenRequested(QStringLiteral("1"));
     });
-    connect(m_ui->Label32, &ClickableLabel::clicked, this, [this] { m_boxes.inform(kLabel32Help); });
-    connect(m_ui->Label33, &ClickableLabel::clicked, this, [this] { m_boxes.inform(kLabel33Help); });
+    connect(m_ui->Label32, &ClickableLabel::clicked, this, [this] { m_boxes.inform(this, kLabel32Help); });
+    connect(m_ui->Label33, &ClickableLabel::clicked, this, [this] { m_boxes.inform(this, kLabel33Help); });
     connect(m_dayCaption, &ClickableLabel::clicked, this, &Form2::addDayLine);       // 今日は…です
     connect(m_ui->Command4, &QPushButton::clicked, this, &Form2::clearShoppingList); // 買い物リストクリア
     connect(m_ui->Command3, &QPushButton::clicked, this, &Form2::printShoppingList); // 買い物リスト印刷
@@ -271,7 +271,7 @@ void Form2::loadListScreen()
 
     // The notes are made sure of last, after the timers.
     if (const Status ensured = ensureWeekdayNotesExist(m_workDir); !ensured)
-        m_boxes.inform(ensured.message());
+        m_boxes.inform(this, ensured.message());
 }
 
 // The weekday is taken once, at start: a run past midnight keeps the starting day's note.
@@ -295,7 +295,7 @@ void Form2::showTodaysNotes()
     // Told by the activation, not while the first page is filled before the window shows.
     if (!read->tooLargeMessage.isEmpty() && !m_toldNoteTooLarge && !m_quiet) {
         m_toldNoteTooLarge = true;
-        m_boxes.inform(read->tooLargeMessage);
+        m_boxes.inform(this, read->tooLargeMessage);
     }
     // An unchanged note is left standing rather than drawn again.
     QStringList shown;
@@ -348,7 +348,7 @@ void Form2::reportOnce(QString& lastReported, const QString& message)
     if (m_quiet || message == lastReported)
         return;
     lastReported = message;
-    m_boxes.inform(message);
+    m_boxes.inform(this, message);
 }
 
 void Form2::applyRowVisibility()
@@ -465,7 +465,7 @@ bool Form2::addProduct(qint32 recordNo, const QString& remaining, const QString&
     const Result<QString> budget =
         ShoppingList(m_workDir).addProduct(m_budgetCaption->text(), remaining, average, name, &appended);
     if (!budget) {
-        m_boxes.inform(budget.message());
+        m_boxes.inform(this, budget.message());
         return false;
     }
     m_budgetCaption->setText(*budget);
@@ -486,7 +486,7 @@ void Form2::addDayLine()
 {
     textfile::Appended appended;
     if (const Status added = ShoppingList(m_workDir).addDayLine(m_dayCaption->text(), &appended); !added) {
-        m_boxes.inform(added.message());
+        m_boxes.inform(this, added.message());
         return;
     }
     showAppended(appended);
@@ -519,14 +519,14 @@ std::optional<bool> Form2::reloadShoppingList()
     const ShoppingList list(m_workDir);
     const Result<textfile::ShownLines> read = list.shownLines();
     if (!read) {
-        m_boxes.inform(read.message());
+        m_boxes.inform(this, read.message());
         return std::nullopt;
     }
     m_shoppingList->clear();
     m_shoppingList->addItems(read->lines);
     if (!read->whole && !m_toldListTooLarge) {
         m_toldListTooLarge = true;
-        m_boxes.inform(textfile::tooLargeToShowWhole(list.file().filePath()));
+        m_boxes.inform(this, textfile::tooLargeToShowWhole(list.file().filePath()));
     }
     return read->whole;
 }
@@ -536,7 +536,7 @@ void Form2::clearShoppingList()
     // The file goes first: one that stays keeps the list, the budget and the marks that match it.
     const Result<QString> cleared = ShoppingList(m_workDir).clear();
     if (!cleared) {
-        m_boxes.inform(cleared.message());
+        m_boxes.inform(this, cleared.message());
         return;
     }
     m_shoppingList->clear();
@@ -545,7 +545,7 @@ void Form2::clearShoppingList()
     m_budgetCaption->setText(ShoppingList::emptyBudget());
     describeBudget();
     clearAddedMarks();
-    m_boxes.inform(*cleared);
+    m_boxes.inform(this, *cleared);
 }
 
 void Form2::printShoppingList()
@@ -553,7 +553,7 @@ void Form2::printShoppingList()
     // Also refuses, with "データがありません", when there is no list: no file is then created.
     textfile::Appended appended;
     if (const Status added = ShoppingList(m_workDir).appendBudgetBlock(m_budgetCaption->text(), &appended); !added) {
-        m_boxes.inform(added.message());
+        m_boxes.inform(this, added.message());
         return;
     }
     if (!appended.lines.isEmpty())
@@ -567,7 +567,7 @@ void Form2::printShoppingList()
     for (int i = 0; i < m_shoppingList->count(); ++i)
         lines << m_shoppingList->item(i)->text();
     if (const Status printed = m_printer.print(lines); !printed)
-        m_boxes.inform(printed.message());
+        m_boxes.inform(this, printed.message());
 }
 
 void Form2::eraseStores()
@@ -582,17 +582,17 @@ void Form2::eraseCategories()
 
 void Form2::eraseNameList(const LineFile& list, const QString& question)
 {
-    const bool confirmed = m_boxes.confirm(question);
-    const auto askForGood = [this](const QString& forGood) { return m_boxes.confirm(forGood); };
+    const bool confirmed = m_boxes.confirm(this, question);
+    const auto askForGood = [this](const QString& forGood) { return m_boxes.confirm(this, forGood); };
     if (const std::optional<QString> message = ::eraseNameList(list, confirmed, askForGood))
-        m_boxes.inform(*message);
+        m_boxes.inform(this, *message);
 }
 
 void Form2::eraseAllData()
 {
-    if (!m_boxes.confirm(QString::fromUtf16(kEraseAllQuestion)))
+    if (!m_boxes.confirm(this, QString::fromUtf16(kEraseAllQuestion)))
         return;
-    ::eraseAllData(m_workDir, [this](const QString& forGood) { return m_boxes.confirm(forGood); });
+    ::eraseAllData(m_workDir, [this](const QString& forGood) { return m_boxes.confirm(this, forGood); });
     // Shown again, the screen is activated and rebuilds the page and today's note from what is left on disk.
     hide();
     show();
@@ -691,7 +691,7 @@ void Form2::findStep(bool backward)
     const Result<std::vector<qint32>> found = m_search->find(m_catalogue, text);
     if (!found) {
         showFindCount(QString(), false);
-        m_boxes.inform(found.message());
+        m_boxes.inform(this, found.message());
         return;
     }
 
