@@ -458,7 +458,7 @@ void Form2::addProductRow(int row)
     setBackgroundColour(controls.remaining, kAddedMark);
     announce([&] {
         const QString product = controls.name->text().trimmed();
-        return tr("%1を追加しました。予算%2円").arg(product.isEmpty() ? tr("空欄") : product, *budget);
+        return tr("%1を追加しました。予算%2円").arg(product.isEmpty() ? tr("空欄") : product, m_budgetCaption->text());
     });
 }
 
@@ -484,11 +484,28 @@ void Form2::showAppended(const textfile::Appended& appended)
     } else if (const std::optional<bool> whole = reloadShoppingList(); !whole) {
         m_shownListSize = -1;
         return;
-    } else if (!*whole) {
+    } else {
         // The reading stopped short of the lines just added; they are shown all the same.
-        m_shoppingList->addItems(appended.lines);
+        if (!*whole)
+            m_shoppingList->addItems(appended.lines);
+        // Read from its file, the list may hold lines a killed run left: the budget is what all its lines add up to.
+        budgetFromShownList();
     }
     m_shownListSize = appended.end;
+}
+
+void Form2::budgetFromShownList()
+{
+    QStringList lines;
+    for (int i = 0; i < m_shoppingList->count(); ++i)
+        lines << m_shoppingList->item(i)->text();
+    const Result<QString> budget = ShoppingList::budgetOf(lines);
+    if (!budget) {
+        m_boxes.inform(budget.message());
+        return;
+    }
+    m_budgetCaption->setText(*budget);
+    describeBudget();
 }
 
 // List1 shows the file's lines; when they cannot be read it keeps what it showed.
@@ -530,10 +547,13 @@ void Form2::printShoppingList()
 {
     // Also refuses, with "データがありません", when there is no list: no file is then created.
     textfile::Appended appended;
-    if (const Status added = ShoppingList(m_workDir).appendBudgetBlock(m_budgetCaption->text(), &appended); !added) {
-        m_boxes.inform(added.message());
+    const Result<QString> budget = ShoppingList(m_workDir).appendBudgetBlock(&appended);
+    if (!budget) {
+        m_boxes.inform(budget.message());
         return;
     }
+    m_budgetCaption->setText(*budget);
+    describeBudget();
     if (!appended.lines.isEmpty())
         showAppended(appended);
     else if (!reloadShoppingList())

@@ -100,6 +100,7 @@ private:
     // Whether List1 now shows the whole file; none when it could not be read.
     std::optional<bool> reloadShoppingList();
     void showAppended(const textfile::Appended& appended);
+    void budgetFromShownList();
     void eraseNameList(const LineFile& list, const QString& question);
     void showRow(int row, const PageRow& texts, bool withAverage);
     void setUpLook();
