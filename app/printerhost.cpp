@@ -22,10 +22,10 @@ PrinterHost::PrinterHost(MessageBoxes& boxes, QString moduleDirectory)
 // The module stays loaded: Qt's printing library, which came with it, keeps its print plugin for the rest of the run.
 PrinterHost::~PrinterHost() = default;
 
-bool PrinterHost::confirmPrinter()
+bool PrinterHost::confirmPrinter(QWidget* window)
 {
     if (Printer* real = printer())
-        return real->confirmPrinter();
+        return real->confirmPrinter(window);
     m_boxes.inform(cannotLoadMessage(m_library.errorString()));
     return false;
 }

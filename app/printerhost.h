@@ -21,7 +21,7 @@ public:
     PrinterHost& operator=(const PrinterHost&) = delete;
 
     // False, after a message, when the module cannot be loaded.
-    bool confirmPrinter() override;
+    bool confirmPrinter(QWidget* window) override;
     // A failure that says why when the module cannot be loaded; the caller shows it.
     Status print(const QStringList& lines) override;
 

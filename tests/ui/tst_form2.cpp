@@ -784,6 +784,8 @@ void TestForm2::printAfterTwoProducts_appendsBudgetBlockAndPrintsFiveLines()
     QCOMPARE(s.list("List1"), lines);
     QCOMPARE(fileBytes(s.file(u"買い物"_qs)), fileOfLines(lines));
     QCOMPARE(s.printer.printed, QList<QStringList>{lines});
+    // The print dialog belongs to the list screen, whichever window is active.
+    QCOMPARE(s.printer.window, &s.form);
     QCOMPARE(backgroundColour(s.label(21)), kWhite);
     QCOMPARE(backgroundColour(s.label(22)), kWhite);
     QCOMPARE(backgroundColour(s.label(34)), kPink);

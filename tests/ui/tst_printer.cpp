@@ -5,16 +5,33 @@
 #include "ui/print/qtprinter.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QElapsedTimer>
+#include <QFileDialog>
 #include <QPageLayout>
 #include <QPaintEngine>
+#include <QPrintDialog>
 #include <QPrintEngine>
 #include <QPrinter>
 #include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+#include <QTimer>
+#include <QWindow>
 #include <QXmlStreamReader>
 #include <algorithm>
+#include <arpa/inet.h>
+#include <atomic>
+#include <functional>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -112,21 +129,41 @@ qreal lineStep()
     return QFontMetricsF(QtPrinter::printFont(), &printer).lineSpacing() * 72.0 / printer.resolution();
 }
 
-// A print server that answers as told and takes or refuses jobs as told.
+// A print server that answers each question as told, at once or after a while or not at all, and takes or refuses
+// jobs as told.
 class FakePrintServer final : public PrintServer {
 public:
-    bool answers(std::chrono::milliseconds) override
+    struct Reply {
+        ServerAnswer answer = ServerAnswer::Answers;
+        int afterMs = 0; // below 0: hangs, and answers nothing until the server goes
+    };
+
+    ~FakePrintServer() override { m_gone->store(true); }
+
+    std::function<ServerAnswer()> question(std::chrono::milliseconds) override
     {
         ++questions;
-        return answering;
+        const Reply reply = replies.isEmpty() ? Reply() : replies.takeFirst();
+        return [reply, gone = m_gone] {
+            QElapsedTimer waited;
+            waited.start();
+            while (!gone->load() && (reply.afterMs < 0 || waited.elapsed() < reply.afterMs))
+                QThread::msleep(5);
+            return reply.afterMs < 0 ? ServerAnswer::NoAnswer : reply.answer;
+        };
     }
+    void answered(ServerAnswer answer) override { told << answer; }
     std::optional<QString> jobRefusal(const QPrinter&) override { return refusal; }
     bool holdsJobs(const QPrinter&) override { return holding; }
 
-    bool answering = true;
+    QList<Reply> replies; // one per question, in order; an answer at once when none is left
     int questions = 0;
+    QList<ServerAnswer> told;
     std::optional<QString> refusal;
     bool holding = false;
+
+private:
+    std::shared_ptr<std::atomic<bool>> m_gone = std::make_shared<std::atomic<bool>>(false);
 };
 
 // A printer whose document ends in failure, as a device whose job is lost on its way: a page of A4 at 72 dpi.
@@ -214,7 +251,16 @@ private Q_SLOTS:
     void print_pageRange();
     void print_jobThatDoesNotReachThePrinter_isReported_data();
     void print_jobThatDoesNotReachThePrinter_isReported();
+    void confirm_serverWithoutAnswer_offersPdfAndOpensNoDialog_data();
     void confirm_serverWithoutAnswer_offersPdfAndOpensNoDialog();
+    void confirm_realServerThatHangsOrIsNotRunning_data();
+    void confirm_realServerThatHangsOrIsNotRunning();
+    void confirm_serverThatHangsAtOk_isSaidWithinTheTime();
+    void confirm_clickDuringTheWait_isActedOnWhenItEnds_data();
+    void confirm_clickDuringTheWait_isActedOnWhenItEnds();
+    void confirm_eachPrintStartsFromTheWholeList();
+    void confirm_dialogsBelongToTheAskingWindow_data();
+    void confirm_dialogsBelongToTheAskingWindow();
 
 private:
     QString printToPdf(const QStringList& lines, const QString& name);
@@ -232,7 +278,7 @@ QString TestPrinter::printToPdf(const QStringList& lines, const QString& name)
 {
     const QString pdf = m_dir.filePath(name + QStringLiteral(".pdf"));
     QtPrinter printer(pdf);
-    if (!printer.confirmPrinter()) {
+    if (!printer.confirmPrinter(nullptr)) {
         QTest::qFail("a PDF printer asks no one and confirms", __FILE__, __LINE__);
         return {};
     }
@@ -321,7 +367,7 @@ void TestPrinter::print_longListContinuesOnFurtherPages()
 void TestPrinter::print_outputThatCannotBeOpened_givesJapaneseMessage()
 {
     QtPrinter printer(m_dir.filePath(QStringLiteral("no such folder/list.pdf")));
-    QVERIFY(printer.confirmPrinter());
+    QVERIFY(printer.confirmPrinter(nullptr));
     const Status printed = printer.print({QStringLiteral("今日は水曜日です")});
     QVERIFY(!printed.ok());
     QCOMPARE(printed.message(), QStringLiteral("印刷を始められませんでした。\n"
@@ -358,7 +404,7 @@ void TestPrinter::print_pageRange()
     device->setPrintRange(QPrinter::PageRange);
     device->setFromTo(from, to);
     QtPrinter printer(std::move(device), std::make_unique<FakePrintServer>());
-    QVERIFY(printer.confirmPrinter());
+    QVERIFY(printer.confirmPrinter(nullptr));
     const QStringList lines = numberedLines(lineCount);
     const Status printed = printer.print(lines);
 
@@ -416,25 +462,296 @@ void TestPrinter::print_jobThatDoesNotReachThePrinter_isReported()
     std::unique_ptr<QPrinter> device =
         endFails ? std::make_unique<FailingEndPrinter>() : pdfDevice(m_dir.filePath(QStringLiteral("refused.pdf")));
     QtPrinter printer(std::move(device), std::move(server));
-    QVERIFY(printer.confirmPrinter());
+    QVERIFY(printer.confirmPrinter(nullptr));
     const Status printed = printer.print({QStringLiteral("今日は水曜日です")});
     QVERIFY(!printed.ok());
     QCOMPARE(printed.message(), message);
 }
 
-// Without an answer from the print server no dialog opens (it would wait for the server); a PDF file is offered.
+const QString kNoAnswer = QStringLiteral("プリンターが応答しません（印刷サーバーから2秒待っても答えがありません）。\n"
+                                         "代わりにPDFファイルに印刷しますか？");
+const QString kNotRunning = QStringLiteral("プリンターに印刷できません（印刷サーバーが動いていません）。\n"
+                                           "代わりにPDFファイルに印刷しますか？");
+
+// Without an answer from the print server no dialog opens (it would wait for the server); a PDF file is offered, and
+// the message says why.
+void TestPrinter::confirm_serverWithoutAnswer_offersPdfAndOpensNoDialog_data()
+{
+    QTest::addColumn<ServerAnswer>("answer");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("no answer within the time") << ServerAnswer::NoAnswer << kNoAnswer;
+    QTest::newRow("no server running") << ServerAnswer::NotRunning << kNotRunning;
+}
+
 void TestPrinter::confirm_serverWithoutAnswer_offersPdfAndOpensNoDialog()
+{
+    QFETCH(ServerAnswer, answer);
+    QFETCH(QString, message);
+    FakeMessageBoxes boxes;
+    boxes.setNextAnswer(false);
+    auto owned = std::make_unique<FakePrintServer>();
+    FakePrintServer* server = owned.get();
+    server->replies = {{answer}};
+    QtPrinter printer(&boxes, std::move(owned));
+    QVERIFY(!printer.confirmPrinter(nullptr));
+    QCOMPARE(server->questions, 1);
+    QCOMPARE(server->told, QList<ServerAnswer>{answer});
+    QCOMPARE(boxes.shown, QStringList{message});
+}
+
+// The real server's question, against a server that hangs (it takes the connection and says nothing) and against
+// none: the first is waited for no longer than the time, the second is said at once for what it is.
+void TestPrinter::confirm_realServerThatHangsOrIsNotRunning_data()
+{
+    QTest::addColumn<bool>("listening");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("atLeastMs");
+    QTest::addColumn<int>("atMostMs");
+
+    QTest::newRow("hangs") << true << kNoAnswer << 1900 << 4000;
+    QTest::newRow("not running") << false << kNotRunning << 0 << 1000;
+}
+
+void TestPrinter::confirm_realServerThatHangsOrIsNotRunning()
+{
+    QFETCH(bool, listening);
+    QFETCH(QString, message);
+    QFETCH(int, atLeastMs);
+    QFETCH(int, atMostMs);
+    // A server that hangs still has the system take its connections: a socket that listens and never answers.
+    const int frozen = socket(AF_INET, SOCK_STREAM, 0);
+    QVERIFY(frozen >= 0);
+    const auto closeFrozen = qScopeGuard([frozen] { close(frozen); });
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    QVERIFY(bind(frozen, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0);
+    QVERIFY(getsockname(frozen, reinterpret_cast<sockaddr*>(&address), &length) == 0);
+    const quint16 port = ntohs(address.sin_port);
+    // Bound without listening, the port refuses every connection: no server runs there.
+    if (listening)
+        QVERIFY(listen(frozen, 8) == 0);
+    const QByteArray before = qgetenv("CUPS_SERVER");
+    qputenv("CUPS_SERVER", QByteArray("127.0.0.1:") + QByteArray::number(port));
+    const auto restore = qScopeGuard([&] {
+        if (before.isEmpty())
+            qunsetenv("CUPS_SERVER");
+        else
+            qputenv("CUPS_SERVER", before);
+    });
+
+    FakeMessageBoxes boxes;
+    boxes.setNextAnswer(false);
+    QtPrinter printer(&boxes);
+    QElapsedTimer waited;
+    waited.start();
+    QVERIFY(!printer.confirmPrinter(nullptr));
+    const qint64 elapsed = waited.elapsed();
+    QCOMPARE(boxes.shown, QStringList{message});
+    QVERIFY2(elapsed >= atLeastMs && elapsed <= atMostMs, qPrintable(QString::number(elapsed)));
+}
+
+namespace {
+
+// Acts on the first modal dialog that opens, from the event loop the dialog runs.
+class OnDialog {
+public:
+    explicit OnDialog(std::function<void(QDialog*)> act) : m_act(std::move(act))
+    {
+        QObject::connect(&m_poll, &QTimer::timeout, [this] {
+            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+                dialog && dialog->isVisible()) {
+                m_poll.stop();
+                ++seen;
+                m_act(dialog);
+                // A check that failed leaves the dialog open: close it, so the test ends and says so.
+                if (QTest::currentTestFailed() && dialog->isVisible())
+                    dialog->reject();
+            }
+        });
+        m_poll.start(20);
+    }
+    int seen = 0;
+
+private:
+    std::function<void(QDialog*)> m_act;
+    QTimer m_poll;
+};
+
+// A click as the window system delivers it: to the window, where the control lies.
+void clickAsDesktop(QWidget* control)
+{
+    QWidget* window = control->window();
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, control->mapTo(window, control->rect().center()));
+}
+
+QPushButton* okButton(QDialog* dialog)
+{
+    auto* buttons = dialog->findChild<QDialogButtonBox*>();
+    return buttons ? buttons->button(QDialogButtonBox::Ok) : nullptr;
+}
+
+} // namespace
+
+// The dialog's OK asks the server about the printer and would wait for it without end: a server that hangs while the
+// dialog is open is waited for no longer than the time, then said so, with the PDF file offered.
+void TestPrinter::confirm_serverThatHangsAtOk_isSaidWithinTheTime()
 {
     FakeMessageBoxes boxes;
     boxes.setNextAnswer(false);
     auto owned = std::make_unique<FakePrintServer>();
     FakePrintServer* server = owned.get();
-    server->answering = false;
-    QtPrinter printer(&boxes, std::move(owned));
-    QVERIFY(!printer.confirmPrinter());
-    QCOMPARE(server->questions, 1);
-    QCOMPARE(boxes.shown, QStringList{QStringLiteral("プリンターが応答しません（印刷サーバーから2秒待っても答えがありま"
-                                                     "せん）。\n代わりにPDFファイルに印刷しますか？")});
+    server->replies = {{ServerAnswer::Answers}, {ServerAnswer::Answers, -1}};
+    QtPrinter printer(&boxes, std::move(owned), pdfDevice(m_dir.filePath(QStringLiteral("hang.pdf"))));
+
+    QElapsedTimer waited;
+    const OnDialog ok([&](QDialog* dialog) {
+        QVERIFY(qobject_cast<QPrintDialog*>(dialog));
+        waited.start();
+        clickAsDesktop(okButton(dialog));
+    });
+    QVERIFY(!printer.confirmPrinter(nullptr));
+    QCOMPARE(ok.seen, 1);
+    QVERIFY2(waited.elapsed() >= 1900 && waited.elapsed() < 4000, qPrintable(QString::number(waited.elapsed())));
+    QCOMPARE(server->questions, 2);
+    QCOMPARE(boxes.shown, QStringList{kNoAnswer});
+    QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("hang.pdf"))));
+}
+
+// A click made while the server is asked is not lost to the dialog or message that follows (they would block its
+// window): it is done once the wait is over, before them, and nothing of it runs halfway into the wait.
+void TestPrinter::confirm_clickDuringTheWait_isActedOnWhenItEnds_data()
+{
+    QTest::addColumn<ServerAnswer>("answer");
+
+    QTest::newRow("the dialog follows") << ServerAnswer::Answers;
+    QTest::newRow("the question about a PDF file follows") << ServerAnswer::NotRunning;
+}
+
+void TestPrinter::confirm_clickDuringTheWait_isActedOnWhenItEnds()
+{
+    QFETCH(ServerAnswer, answer);
+    QStringList happened;
+    QWidget window;
+    auto* next = new QPushButton(QStringLiteral(">>"), &window);
+    next->setGeometry(10, 10, 80, 30);
+    window.resize(200, 100);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    connect(next, &QPushButton::clicked, [&] { happened << QStringLiteral("clicked"); });
+
+    class Boxes final : public MessageBoxes {
+    public:
+        explicit Boxes(QStringList& happened) : m_happened(happened) {}
+        bool confirm(const QString&) override
+        {
+            m_happened << QStringLiteral("question");
+            return false;
+        }
+        void inform(const QString&) override { m_happened << QStringLiteral("message"); }
+
+    private:
+        QStringList& m_happened;
+    } boxes(happened);
+    auto server = std::make_unique<FakePrintServer>();
+    server->replies = {{answer, 400}};
+    QtPrinter printer(&boxes, std::move(server), pdfDevice(m_dir.filePath(QStringLiteral("click.pdf"))));
+
+    QTimer::singleShot(100, [&] {
+        clickAsDesktop(next);
+        happened << QStringLiteral("click made");
+    });
+    const OnDialog cancel([&](QDialog* dialog) {
+        happened << QStringLiteral("dialog");
+        dialog->reject();
+    });
+    QVERIFY(!printer.confirmPrinter(&window));
+    const QString after = answer == ServerAnswer::Answers ? QStringLiteral("dialog") : QStringLiteral("question");
+    QCOMPARE(happened, (QStringList{QStringLiteral("click made"), QStringLiteral("clicked"), after}));
+}
+
+// Each print starts from the whole list: a range picked for one print is not kept, hidden, for the next. The dialog
+// offers the first and last page boxes only (Qt's field for a list of pages refuses valid lists in English).
+void TestPrinter::confirm_eachPrintStartsFromTheWholeList()
+{
+    const QString pdf = m_dir.filePath(QStringLiteral("every print.pdf"));
+    QtPrinter printer(nullptr, std::make_unique<FakePrintServer>(), pdfDevice(pdf));
+    const QStringList lines = numberedLines(80); // two pages
+
+    {
+        const OnDialog secondPageOnly([](QDialog* dialog) {
+            for (const char* name : {"pagesRadioButton", "pagesLineEdit"}) {
+                auto* field = dialog->findChild<QWidget*>(QLatin1StringView(name));
+                QVERIFY2(!field || field->isHidden(), name);
+            }
+            auto* all = dialog->findChild<QRadioButton*>(QStringLiteral("printAll"));
+            auto* range = dialog->findChild<QRadioButton*>(QStringLiteral("printRange"));
+            auto* from = dialog->findChild<QSpinBox*>(QStringLiteral("from"));
+            auto* to = dialog->findChild<QSpinBox*>(QStringLiteral("to"));
+            QVERIFY(all && range && from && to);
+            QVERIFY(all->isChecked());
+            range->setChecked(true);
+            from->setValue(2);
+            to->setValue(2);
+            clickAsDesktop(okButton(dialog));
+        });
+        QVERIFY(printer.confirmPrinter(nullptr));
+        QCOMPARE(secondPageOnly.seen, 1);
+        QVERIFY(printer.print(lines).ok());
+        QCOMPARE(readBack(pdf).size(), 1);
+    }
+    QVERIFY(QFile::remove(pdf));
+
+    const OnDialog asOffered([](QDialog* dialog) {
+        auto* all = dialog->findChild<QRadioButton*>(QStringLiteral("printAll"));
+        QVERIFY(all && all->isChecked());
+        clickAsDesktop(okButton(dialog));
+    });
+    QVERIFY(printer.confirmPrinter(nullptr));
+    QCOMPARE(asOffered.seen, 1);
+    const Status printed = printer.print(lines);
+    QVERIFY2(printed.ok(), qPrintable(printed.message()));
+    QCOMPARE(readBack(pdf).size(), 2);
+}
+
+// The print dialog and the PDF file dialog belong to the window that asked, whichever window is active: the
+// compositor keeps a dialog above its own window only.
+void TestPrinter::confirm_dialogsBelongToTheAskingWindow_data()
+{
+    QTest::addColumn<ServerAnswer>("answer");
+
+    QTest::newRow("print dialog") << ServerAnswer::Answers;
+    QTest::newRow("PDF file dialog") << ServerAnswer::NotRunning;
+}
+
+void TestPrinter::confirm_dialogsBelongToTheAskingWindow()
+{
+    QFETCH(ServerAnswer, answer);
+    QWidget asking;
+    QWidget other;
+    for (QWidget* window : {&asking, &other}) {
+        window->resize(200, 100);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+    }
+    QApplication::setActiveWindow(&other);
+
+    FakeMessageBoxes boxes; // OK: a PDF file instead
+    auto server = std::make_unique<FakePrintServer>();
+    server->replies = {{answer}};
+    QtPrinter printer(&boxes, std::move(server), pdfDevice(m_dir.filePath(QStringLiteral("owner.pdf"))));
+    const OnDialog check([&](QDialog* dialog) {
+        QCOMPARE(bool(qobject_cast<QPrintDialog*>(dialog)), answer == ServerAnswer::Answers);
+        QCOMPARE(bool(qobject_cast<QFileDialog*>(dialog)), answer == ServerAnswer::NotRunning);
+        QCOMPARE(dialog->parentWidget(), &asking);
+        QVERIFY(dialog->windowHandle());
+        QCOMPARE(dialog->windowHandle()->transientParent(), asking.windowHandle());
+        dialog->reject();
+    });
+    QVERIFY(!printer.confirmPrinter(&asking));
+    QCOMPARE(check.seen, 1);
 }
 
 QTEST_MAIN(TestPrinter)

@@ -559,7 +559,7 @@ void Form2::printShoppingList()
     else if (!reloadShoppingList())
         return;
     clearAddedMarks();
-    if (!m_printer.confirmPrinter())
+    if (!m_printer.confirmPrinter(this))
         return;
     QStringList lines;
     for (int i = 0; i < m_shoppingList->count(); ++i)
