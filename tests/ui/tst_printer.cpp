@@ -258,6 +258,7 @@ private Q_SLOTS:
     void confirm_serverThatHangsAtOk_isSaidWithinTheTime();
     void confirm_clickDuringTheWait_isActedOnWhenItEnds_data();
     void confirm_clickDuringTheWait_isActedOnWhenItEnds();
+    void confirm_printClickedDuringTheWait_startsNoSecondPrint();
     void confirm_eachPrintStartsFromTheWholeList();
     void confirm_dialogsBelongToTheAskingWindow_data();
     void confirm_dialogsBelongToTheAskingWindow();
@@ -670,6 +671,32 @@ void TestPrinter::confirm_clickDuringTheWait_isActedOnWhenItEnds()
     QVERIFY(!printer.confirmPrinter(&window));
     const QString after = answer == ServerAnswer::Answers ? QStringLiteral("dialog") : QStringLiteral("question");
     QCOMPARE(happened, (QStringList{QStringLiteral("click made"), QStringLiteral("clicked"), after}));
+}
+
+// A second click on print, made while the server is asked for the first, is done when the wait ends, and asks for
+// nothing more: one print at a time.
+void TestPrinter::confirm_printClickedDuringTheWait_startsNoSecondPrint()
+{
+    QWidget window;
+    auto* print = new QPushButton(QStringLiteral("印刷"), &window);
+    print->setGeometry(10, 10, 80, 30);
+    window.resize(200, 100);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    FakeMessageBoxes boxes;
+    boxes.setNextAnswer(false);
+    auto owned = std::make_unique<FakePrintServer>();
+    FakePrintServer* server = owned.get();
+    server->replies = {{ServerAnswer::NotRunning, 300}};
+    QtPrinter printer(&boxes, std::move(owned));
+    QList<bool> again;
+    connect(print, &QPushButton::clicked, [&] { again << printer.confirmPrinter(&window); });
+    QTimer::singleShot(100, [&] { clickAsDesktop(print); });
+    QVERIFY(!printer.confirmPrinter(&window));
+    QCOMPARE(again, QList<bool>{false});
+    QCOMPARE(server->questions, 1);
+    QCOMPARE(boxes.shown, QStringList{kNotRunning});
 }
 
 // Each print starts from the whole list: a range picked for one print is not kept, hidden, for the next. The dialog
