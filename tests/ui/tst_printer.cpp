@@ -8,6 +8,8 @@
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QPageLayout>
 #include <QPaintEngine>
 #include <QPrintDialog>
@@ -259,6 +261,7 @@ private Q_SLOTS:
     void confirm_clickDuringTheWait_isActedOnWhenItEnds_data();
     void confirm_clickDuringTheWait_isActedOnWhenItEnds();
     void confirm_printClickedDuringTheWait_startsNoSecondPrint();
+    void confirm_messageFromOk_takesTheAnswer();
     void confirm_eachPrintStartsFromTheWholeList();
     void confirm_dialogsBelongToTheAskingWindow_data();
     void confirm_dialogsBelongToTheAskingWindow();
@@ -697,6 +700,51 @@ void TestPrinter::confirm_printClickedDuringTheWait_startsNoSecondPrint()
     QCOMPARE(again, QList<bool>{false});
     QCOMPARE(server->questions, 1);
     QCOMPARE(boxes.shown, QStringList{kNotRunning});
+}
+
+// A message Qt shows from the dialog's OK takes the user's answer: only the wait for the server holds the input. Qt's
+// own box about a list of pages is brought up here through the field the program hides.
+void TestPrinter::confirm_messageFromOk_takesTheAnswer()
+{
+    QtPrinter printer(nullptr, std::make_unique<FakePrintServer>(),
+                      pdfDevice(m_dir.filePath(QStringLiteral("message from ok.pdf"))));
+    QStringList seen;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible())
+            return;
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            seen << QStringLiteral("message");
+            clickAsDesktop(box->button(QMessageBox::Ok));
+        } else if (auto* dialog = qobject_cast<QPrintDialog*>(modal); dialog && seen.isEmpty()) {
+            seen << QStringLiteral("dialog");
+            auto* pages = dialog->findChild<QRadioButton*>(QStringLiteral("pagesRadioButton"));
+            auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("pagesLineEdit"));
+            QVERIFY(pages && field);
+            pages->show();
+            pages->setChecked(true);
+            field->show();
+            field->setText(QStringLiteral("2-3"));
+            // From a timer of its own: this one looks for the message while OK runs.
+            QTimer::singleShot(0, dialog, [dialog] { clickAsDesktop(okButton(dialog)); });
+        } else if (auto* dialog = qobject_cast<QPrintDialog*>(modal); dialog && seen.size() == 2) {
+            seen << QStringLiteral("cancel");
+            dialog->reject();
+        }
+    });
+    poll.start(20);
+    // Without an answer the message would stay: it is closed after a while, and the test fails.
+    QTimer::singleShot(5000, [&] {
+        while (QWidget* modal = QApplication::activeModalWidget()) {
+            if (auto* dialog = qobject_cast<QDialog*>(modal))
+                dialog->reject();
+            else
+                break;
+        }
+    });
+    QVERIFY(!printer.confirmPrinter(nullptr));
+    QCOMPARE(seen, (QStringList{QStringLiteral("dialog"), QStringLiteral("message"), QStringLiteral("cancel")}));
 }
 
 // Each print starts from the whole list: a range picked for one print is not kept, hidden, for the next. The dialog

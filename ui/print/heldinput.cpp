@@ -35,12 +35,17 @@ HeldInput::~HeldInput()
         QCoreApplication::instance()->removeEventFilter(this);
 }
 
-void HeldInput::deliver()
+void HeldInput::stop()
 {
     if (!m_holding)
         return;
     m_holding = false;
     QCoreApplication::instance()->removeEventFilter(this);
+}
+
+void HeldInput::deliver()
+{
+    stop();
     // What a delivered click starts may hold input of its own; what is held here is not taken again.
     std::vector<Held> held = std::move(m_held);
     for (Held& one : held) {

@@ -21,6 +21,8 @@ public:
     HeldInput(const HeldInput&) = delete;
     HeldInput& operator=(const HeldInput&) = delete;
 
+    // Ends the holding: input from now on goes where it goes; what was held waits for deliver().
+    void stop();
     // Ends the holding and delivers what was held, in order, to the windows that are still shown: input for a window
     // closed meanwhile goes nowhere, as it would have gone nowhere had it come then.
     void deliver();

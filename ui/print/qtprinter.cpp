@@ -110,9 +110,11 @@ public:
 
     void accept() override
     {
-        // A second OK, Cancel or Escape meanwhile comes once the dialog has closed, and goes nowhere.
+        // A second OK, Cancel or Escape meanwhile comes once the dialog has closed, and goes nowhere. A message Qt
+        // shows from its OK takes the user's answer.
         HeldInput held;
         const ServerAnswer answer = m_ask();
+        held.stop();
         if (answer == ServerAnswer::Answers) {
             QPrintDialog::accept();
         } else {
