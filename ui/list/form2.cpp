@@ -153,7 +153,7 @@ void Form2::connectControls()
     connect(m_ui->Command13, &QPushButton::clicked, this, &Form2::spendingChartRequested); // 家計グラフ
     connect(m_ui->suggestionsButton, &QPushButton::clicked, this, &Form2::suggestionsRequested);
     connect(m_ui->phoneListButton, &QPushButton::clicked, this,
-            [this] { Q_EMIT phoneListRequested(m_budgetCaption->text()); });
+            [this] { Q_EMIT phoneListRequested(); });
 }
 
 Form2::~Form2()
@@ -506,11 +506,28 @@ void Form2::showAppended(const textfile::Appended& appended)
     } else if (const std::optional<bool> whole = reloadShoppingList(); !whole) {
         m_shownListSize = -1;
         return;
-    } else if (!*whole) {
+    } else {
         // The reading stopped short of the lines just added; they are shown all the same.
-        m_shoppingList->addItems(appended.lines);
+        if (!*whole)
+            m_shoppingList->addItems(appended.lines);
+        // Read from its file, the list may hold lines a killed run left: the budget is what all its lines add up to.
+        budgetFromShownList();
     }
     m_shownListSize = appended.end;
+}
+
+void Form2::budgetFromShownList()
+{
+    QStringList lines;
+    for (int i = 0; i < m_shoppingList->count(); ++i)
+        lines << m_shoppingList->item(i)->text();
+    const Result<QString> budget = ShoppingList::budgetOf(lines);
+    if (!budget) {
+        m_boxes.inform(this, budget.message());
+        return;
+    }
+    m_budgetCaption->setText(*budget);
+    describeBudget();
 }
 
 // List1 shows the file's lines; when they cannot be read it keeps what it showed.
@@ -552,16 +569,19 @@ void Form2::printShoppingList()
 {
     // Also refuses, with "データがありません", when there is no list: no file is then created.
     textfile::Appended appended;
-    if (const Status added = ShoppingList(m_workDir).appendBudgetBlock(m_budgetCaption->text(), &appended); !added) {
-        m_boxes.inform(this, added.message());
+    const Result<QString> budget = ShoppingList(m_workDir).appendBudgetBlock(&appended);
+    if (!budget) {
+        m_boxes.inform(this, budget.message());
         return;
     }
+    m_budgetCaption->setText(*budget);
+    describeBudget();
     if (!appended.lines.isEmpty())
         showAppended(appended);
     else if (!reloadShoppingList())
         return;
     clearAddedMarks();
-    if (!m_printer.confirmPrinter())
+    if (!m_printer.confirmPrinter(this))
         return;
     QStringList lines;
     for (int i = 0; i < m_shoppingList->count(); ++i)

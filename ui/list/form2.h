@@ -83,7 +83,7 @@ Q_SIGNALS:
     // "そろそろ買う物"
     void suggestionsRequested();
     // "スマホに送る": the day's list with the budget the caption holds.
-    void phoneListRequested(const QString& budgetCaption);
+    void phoneListRequested();
 
 protected:
     bool event(QEvent* event) override;
@@ -109,6 +109,7 @@ private:
     // Whether List1 now shows the whole file; none when it could not be read.
     std::optional<bool> reloadShoppingList();
     void showAppended(const textfile::Appended& appended);
+    void budgetFromShownList();
     void eraseNameList(const LineFile& list, const QString& question);
     void showRow(int row, const PageRow& texts, bool withAverage);
     void setUpLook();
