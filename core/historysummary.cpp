@@ -10,11 +10,14 @@ PriceChartData priceChartOf(const HistoryContents& history, qint32 recordNo)
     data.recordNo = recordNo;
     data.skippedLines = history.skippedLines;
     for (const Purchase& p : history.purchases) {
-        if (p.recordNo != recordNo || p.count <= 0)
+        if (p.recordNo != recordNo)
             continue;
-        data.points.append({QDateTime(p.date, p.time), p.store, p.count, p.unitPrice});
         if (!p.productName.isEmpty())
             data.productName = p.productName;
+        // A write with an empty price books no price, as the catalogue's lowest price does not move for it.
+        if (p.count <= 0 || p.unitPrice <= 0)
+            continue;
+        data.points.append({QDateTime(p.date, p.time), p.store, p.count, p.unitPrice});
     }
     // A spreadsheet may have sorted the lines: the chart runs in time, the file order breaking ties.
     std::stable_sort(data.points.begin(), data.points.end(),

@@ -58,7 +58,7 @@ inline constexpr char16_t kUncategorised[] = u"未分類";
 inline constexpr char16_t kOtherCategories[] = u"その他";
 inline constexpr int kChartCategories = 8;
 
-// The purchases of the record: lines with a count above 0 (a negative count takes back an earlier purchase, and is no
-// price paid).
+// The purchases of the record: lines with a count and a price above 0 (a negative count takes back an earlier
+// purchase, and a price of 0 or below is no price paid).
 [[nodiscard]] PriceChartData priceChartOf(const HistoryContents& history, qint32 recordNo);
 [[nodiscard]] SpendingChartData spendingChartOf(const HistoryContents& history, const QDate& today);

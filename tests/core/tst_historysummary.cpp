@@ -62,6 +62,12 @@ void TestHistorySummary::priceChart_storeTable_data()
     QTest::newRow("last is by time, not by line") << QList<Purchase>{bought("2026-11-09T10:00:00", 3, aeon, 1, 130),
                                                                      bought("2026-11-01T10:00:00", 3, aeon, 1, 110)}
                                                   << QList<StorePrices>{{aeon, 110, 130, 2}};
+    QTest::newRow("an empty price and a negative one are no prices paid")
+        << QList<Purchase>{bought("2026-11-01T10:00:00", 3, station, 1, 120),
+                           bought("2026-11-02T10:00:00", 3, aeon, 1, 0),
+                           bought("2026-11-03T10:00:00", 3, station, 1, 0),
+                           bought("2026-11-04T10:00:00", 3, aeon, 1, -50)}
+        << QList<StorePrices>{{station, 120, 120, 1}};
     QTest::newRow("no history") << QList<Purchase>{} << QList<StorePrices>{};
 }
 
