@@ -3,16 +3,21 @@
 
 #include "core/catalogue.h"
 #include "core/conversions.h"
+#include "core/cp932.h"
 #include "core/fileaccess.h"
+#include "core/productrecord.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QStringDecoder>
+#include <QStringEncoder>
 #include <array>
 #include <charconv>
 #include <cmath>
 #include <csv.h>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -71,9 +76,22 @@ QString withoutTrailingBlanks(QString text)
     return text;
 }
 
+// A spreadsheet takes a field that begins with one of these as a formula, quoted or not (OWASP's CSV-injection
+// rule). A field that begins with the mark itself gets one too, so that a reader always takes exactly one off.
+bool needsTextMark(const QString& text)
+{
+    if (text.isEmpty())
+        return false;
+    const QChar c = text.front();
+    return c == u'=' || c == u'+' || c == u'-' || c == u'@' || c == u'\t' || c == u'\r' || c == u'\'';
+}
+
 QByteArray quoted(const QString& text)
 {
-    const QByteArray bytes = withoutTrailingBlanks(text).toUtf8();
+    QString trimmed = withoutTrailingBlanks(text);
+    if (needsTextMark(trimmed))
+        trimmed.prepend(u'\'');
+    const QByteArray bytes = trimmed.toUtf8();
     QByteArray field(qsizetype(csv_write(nullptr, 0, bytes.constData(), size_t(bytes.size()))), Qt::Uninitialized);
     csv_write(field.data(), size_t(field.size()), bytes.constData(), size_t(bytes.size()));
     return field;
@@ -90,30 +108,64 @@ bool isAscii(const std::string& bytes)
     return true;
 }
 
-std::optional<QString> utf8Text(const std::string& bytes)
+bool isUtf8(const std::string& bytes)
+{
+    if (isAscii(bytes))
+        return true;
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    // The decoding is done when its result becomes a string, and only then is an error known.
+    const QString text = decoder.decode(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
+    return !decoder.hasError();
+}
+
+// A line a spreadsheet saved in Shift_JIS is read as code page 932; the program's own lines are UTF-8. Files that
+// were re-saved and then appended to hold both, so each line is decided alone.
+enum class LineEncoding { Utf8, Cp932 };
+
+QString textOf(const std::string& bytes, LineEncoding encoding)
 {
     if (isAscii(bytes))
         return QString::fromLatin1(bytes.data(), qsizetype(bytes.size()));
+    if (encoding == LineEncoding::Cp932)
+        return cp932::decode(QByteArray(bytes.data(), qsizetype(bytes.size())));
     QStringDecoder decoder(QStringDecoder::Utf8,
                            QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
-    QString text = decoder.decode(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
-    if (decoder.hasError())
-        return std::nullopt;
-    return text;
+    return decoder.decode(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
 }
 
-// A plain decimal as the program writes it, else whatever strictNumber reads (a spreadsheet may add group separators).
-std::optional<double> numberField(const std::string& bytes)
+// A number as a spreadsheet may show it: full-width digits and signs, a yen sign before it (after the sign, or
+// before it), 円 after it, group separators.
+std::optional<double> shownNumber(const QString& text)
+{
+    QString s = foldNumberText(text).trimmed();
+    if (s.endsWith(u'円'))
+        s.chop(1);
+    QString sign;
+    if (s.startsWith(u'-') || s.startsWith(u'+')) {
+        sign = s.left(1);
+        s.remove(0, 1);
+    }
+    if (s.startsWith(u'\u00A5') || s.startsWith(u'\\')) {
+        s.remove(0, 1);
+        if (sign.isEmpty() && (s.startsWith(u'-') || s.startsWith(u'+'))) {
+            sign = s.left(1);
+            s.remove(0, 1);
+        }
+    }
+    if (s.isEmpty() || !(s.front().isDigit() || s.front() == u'.'))
+        return std::nullopt;
+    return strictNumber(sign + s);
+}
+
+// A plain decimal as the program writes it, else the number as a spreadsheet shows it.
+std::optional<double> numberField(const std::string& bytes, LineEncoding encoding)
 {
     double value = 0;
     const char* first = bytes.data();
     const char* last = first + bytes.size();
     const auto [end, error] = std::from_chars(first, last, value);
     if (error != std::errc() || end != last || bytes.empty()) {
-        const std::optional<QString> text = utf8Text(bytes);
-        if (!text)
-            return std::nullopt;
-        const std::optional<double> read = strictNumber(*text);
+        const std::optional<double> read = shownNumber(textOf(bytes, encoding));
         if (!read)
             return std::nullopt;
         value = *read;
@@ -173,36 +225,74 @@ bool parseDateTime(const std::string& s, QDate& date, QTime& time)
     return date.isValid() && time.isValid();
 }
 
-// The texts of a history repeat from line to line: each is decoded once and shared after that.
-using TextCache = std::array<std::unordered_map<std::string, QString>, 4>;
+// The record's fields hold 10, 30, 50 and 20 bytes, so never more characters than that: a longer text was edited in
+// by hand, and a chart's legend or table would spend time growing with its square on it.
+constexpr std::array<qsizetype, 4> kTextWidths{10, 30, 50, 20};
+
+QString cutToWidth(QString text, qsizetype width)
+{
+    if (text.size() <= width)
+        return text;
+    if (text.at(width - 1).isHighSurrogate())
+        --width;
+    text.truncate(width);
+    return text;
+}
+
+// The reader's side of the mark the writer puts before a field a spreadsheet would take as a formula.
+QString withoutTextMark(QString text)
+{
+    if (text.startsWith(u'\''))
+        text.remove(0, 1);
+    return text;
+}
+
+// What a record can hold: counts and prices are 16-bit, an amount is at most their product.
+bool isPossiblePurchase(double count, double unitPrice, double amount)
+{
+    constexpr double kMax = ProductRecord::kInt16FieldMax;
+    if (std::abs(count) > kMax || std::abs(unitPrice) > kMax || std::abs(amount) > kMax * kMax)
+        return false;
+    // An amount is booked as the count's change times a price: never of the other sign.
+    return !((count > 0 && amount < 0) || (count < 0 && amount > 0));
+}
+
+// The texts of a history repeat from line to line: each is decoded once and shared after that, per encoding.
+using TextCache = std::array<std::unordered_map<std::string, QString>, 8>;
 
 std::optional<Purchase> purchaseOf(const std::array<std::string, kColumns>& f, TextCache& cache)
 {
     Purchase p;
     if (!parseDateTime(f[0], p.date, p.time))
         return std::nullopt;
-    const std::optional<double> recordNo = numberField(f[1]);
+    LineEncoding encoding = LineEncoding::Utf8;
+    for (const std::string& field : f) {
+        if (!isUtf8(field)) {
+            encoding = LineEncoding::Cp932;
+            break;
+        }
+    }
+    const std::optional<double> recordNo = numberField(f[1], encoding);
     if (!recordNo || *recordNo != std::floor(*recordNo) || *recordNo < 1 || *recordNo > Catalogue::kMaxRecords)
         return std::nullopt;
     p.recordNo = qint32(*recordNo);
     QString* texts[] = {&p.category, &p.maker, &p.productName, &p.store};
+    const size_t cacheBase = encoding == LineEncoding::Cp932 ? 4 : 0;
     for (size_t i = 0; i < 4; ++i) {
         const std::string& bytes = f[2 + i];
-        const auto known = cache[i].find(bytes);
-        if (known != cache[i].end()) {
-            *texts[i] = known->second;
+        auto& known = cache[cacheBase + i];
+        const auto found = known.find(bytes);
+        if (found != known.end()) {
+            *texts[i] = found->second;
             continue;
         }
-        std::optional<QString> text = utf8Text(bytes);
-        if (!text)
-            return std::nullopt;
-        *texts[i] = *text;
-        cache[i].emplace(bytes, std::move(*text));
+        *texts[i] = cutToWidth(withoutTextMark(textOf(bytes, encoding)), kTextWidths[i]);
+        known.emplace(bytes, *texts[i]);
     }
-    const std::optional<double> count = numberField(f[6]);
-    const std::optional<double> unitPrice = numberField(f[7]);
-    const std::optional<double> amount = numberField(f[8]);
-    if (!count || !unitPrice || !amount)
+    const std::optional<double> count = numberField(f[6], encoding);
+    const std::optional<double> unitPrice = numberField(f[7], encoding);
+    const std::optional<double> amount = numberField(f[8], encoding);
+    if (!count || !unitPrice || !amount || !isPossiblePurchase(*count, *unitPrice, *amount))
         return std::nullopt;
     p.count = *count;
     p.unitPrice = *unitPrice;
@@ -336,7 +426,9 @@ private:
             return; // the rest of the line is read again after the broken row's first line
 
         std::optional<Purchase> purchase;
-        if (count == kColumns)
+        // Columns past the ninth are a spreadsheet's (a note typed beside the table): whatever they hold, they are not
+        // the purchase's.
+        if (count >= kColumns)
             purchase = purchaseOf(m_fields, m_texts);
         if (purchase) {
             m_contents.purchases.append(std::move(*purchase));
@@ -372,6 +464,105 @@ private:
     TextCache m_texts;
 };
 
+// LibreOffice's "Unicode" saves UTF-16 with its byte-order mark. Without the mark, the zero bytes of its ASCII
+// characters tell which half comes first: a UTF-8 or code page 932 file has no zero byte.
+std::optional<QStringDecoder::Encoding> utf16Encoding(const QByteArray& bytes)
+{
+    if (bytes.startsWith("\xFF\xFE"))
+        return QStringDecoder::Utf16LE;
+    if (bytes.startsWith("\xFE\xFF"))
+        return QStringDecoder::Utf16BE;
+    const qsizetype probe = std::min<qsizetype>(bytes.size() & ~qsizetype(1), 512);
+    int evenZeros = 0;
+    int oddZeros = 0;
+    for (qsizetype i = 0; i < probe; ++i) {
+        if (bytes.at(i) == 0)
+            ++(i % 2 == 0 ? evenZeros : oddZeros);
+    }
+    if (evenZeros + oddZeros < probe / 8)
+        return std::nullopt;
+    return oddZeros >= evenZeros ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE;
+}
+
+// What a file already there is written in, so that an appended line matches it: a spreadsheet may have saved it
+// again in Shift_JIS, UTF-16 or with LF line ends.
+enum class FileEncoding { Utf8, Cp932, Utf16LE, Utf16BE };
+
+struct FileForm {
+    FileEncoding encoding = FileEncoding::Utf8;
+    QString lineEnd = QStringLiteral("\r\n"); // the first line's
+    bool endsInLineEnd = true;
+    bool endsInCr = false;
+    bool halfUnit = false;
+};
+
+// Decided from the file's beginning and its last character: the append never reads the whole history.
+std::optional<FileForm> formOf(QFile& file, qint64 size)
+{
+    constexpr qint64 kHead = 64 * 1024;
+    if (!file.seek(0))
+        return std::nullopt;
+    const QByteArray head = file.read(std::min(size, kHead));
+    if (head.isEmpty())
+        return std::nullopt;
+    FileForm form;
+    QString headText;
+    if (const std::optional<QStringDecoder::Encoding> utf16 = utf16Encoding(head)) {
+        form.encoding = *utf16 == QStringDecoder::Utf16LE ? FileEncoding::Utf16LE : FileEncoding::Utf16BE;
+        headText = QStringDecoder(*utf16).decode(head);
+    } else {
+        // Stateful: a character the head cuts in two is no error.
+        QStringDecoder utf8(QStringDecoder::Utf8);
+        headText = utf8.decode(head);
+        if (utf8.hasError()) {
+            form.encoding = FileEncoding::Cp932;
+            headText = cp932::decode(head);
+        }
+    }
+    const qsizetype lf = headText.indexOf(u'\n');
+    if (lf > 0 && headText.at(lf - 1) != u'\r')
+        form.lineEnd = QStringLiteral("\n");
+    else if (lf < 0 && headText.contains(u'\r'))
+        form.lineEnd = QStringLiteral("\r");
+
+    const bool wide = form.encoding == FileEncoding::Utf16LE || form.encoding == FileEncoding::Utf16BE;
+    if (wide && size % 2 != 0) {
+        // A half character at the end: made whole, so that the new line starts on a character of its own.
+        form.halfUnit = true;
+        form.endsInLineEnd = false;
+        return form;
+    }
+    const qint64 unit = wide ? 2 : 1;
+    if (size < unit || !file.seek(size - unit))
+        return std::nullopt;
+    const QByteArray tail = file.read(unit);
+    if (tail.size() != unit)
+        return std::nullopt;
+    char16_t last = char16_t(static_cast<unsigned char>(tail.back()));
+    if (form.encoding == FileEncoding::Utf16LE)
+        last = char16_t(static_cast<unsigned char>(tail[0]) | static_cast<unsigned char>(tail[1]) << 8);
+    else if (form.encoding == FileEncoding::Utf16BE)
+        last = char16_t(static_cast<unsigned char>(tail[1]) | static_cast<unsigned char>(tail[0]) << 8);
+    form.endsInCr = last == u'\r';
+    form.endsInLineEnd = last == u'\n' || (form.endsInCr && form.lineEnd == u"\r");
+    return form;
+}
+
+QByteArray encoded(const QString& text, FileEncoding encoding)
+{
+    switch (encoding) {
+    case FileEncoding::Cp932:
+        return cp932::encode(text);
+    case FileEncoding::Utf16LE:
+        return QStringEncoder(QStringEncoder::Utf16LE).encode(text);
+    case FileEncoding::Utf16BE:
+        return QStringEncoder(QStringEncoder::Utf16BE).encode(text);
+    case FileEncoding::Utf8:
+        break;
+    }
+    return text.toUtf8();
+}
+
 } // namespace
 
 QByteArray historyHeader()
@@ -392,10 +583,67 @@ QByteArray historyLine(const Purchase& p)
     return line;
 }
 
+namespace {
+
+// A take-back is a line with the count and amount of an earlier line negated, the same record, date-time and price:
+// the two cancel, and neither is a purchase, a day of purchases or a price paid. A negative count without its pair
+// stays as it is.
+void settleTakeBacks(QList<Purchase>& purchases)
+{
+    struct Key {
+        qint32 recordNo;
+        QDateTime at;
+        double unitPrice;
+        double count;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        size_t operator()(const Key& k) const noexcept { return qHashMulti(0, k.recordNo, k.at, k.unitPrice, k.count); }
+    };
+    std::unordered_map<Key, std::vector<qsizetype>, KeyHash> open;
+    for (qsizetype i = 0; i < purchases.size(); ++i) {
+        const Purchase& p = purchases.at(i);
+        if (p.count < 0)
+            open[{p.recordNo, QDateTime(p.date, p.time), p.unitPrice, -p.count}].push_back(i);
+    }
+    if (open.empty())
+        return;
+    std::vector<bool> cancelled(size_t(purchases.size()), false);
+    for (qsizetype i = 0; i < purchases.size(); ++i) {
+        const Purchase& p = purchases.at(i);
+        if (p.count <= 0)
+            continue;
+        const auto found = open.find({p.recordNo, QDateTime(p.date, p.time), p.unitPrice, p.count});
+        if (found == open.end() || found->second.empty())
+            continue;
+        cancelled[size_t(i)] = true;
+        cancelled[size_t(found->second.back())] = true;
+        found->second.pop_back();
+    }
+    qsizetype kept = 0;
+    for (qsizetype i = 0; i < purchases.size(); ++i) {
+        if (!cancelled[size_t(i)])
+            purchases[kept++] = std::move(purchases[i]);
+    }
+    purchases.resize(kept);
+}
+
+} // namespace
+
 HistoryContents parseHistory(const QByteArray& bytes)
 {
-    HistoryParser parser(bytes);
-    return parser.run();
+    HistoryContents contents;
+    if (const std::optional<QStringDecoder::Encoding> utf16 = utf16Encoding(bytes)) {
+        QStringDecoder decoder(*utf16, QStringDecoder::Flag::Stateless);
+        const QByteArray utf8 = QString(decoder.decode(bytes)).toUtf8();
+        HistoryParser parser(utf8);
+        contents = parser.run();
+    } else {
+        HistoryParser parser(bytes);
+        contents = parser.run();
+    }
+    settleTakeBacks(contents.purchases);
+    return contents;
 }
 
 PurchaseHistory::PurchaseHistory(const QString& workDir)
@@ -415,18 +663,22 @@ Result<PurchaseHistory::AppendMark> PurchaseHistory::append(const Purchase& purc
     const qint64 oldSize = file->size();
     QByteArray bytes;
     if (oldSize == 0) {
-        bytes = historyHeader();
+        bytes = historyHeader() + historyLine(purchase);
     } else {
-        // A last line without its line end would run into the new one.
-        char last = 0;
-        if (!file->seek(oldSize - 1) || file->read(&last, 1) != 1)
+        const std::optional<FileForm> form = formOf(*file, oldSize);
+        if (!form)
             return cannotRead(file->errorString());
-        if (last == '\r')
-            bytes = "\n";
-        else if (last != '\n')
-            bytes = "\r\n";
+        // A last line without its line end would run into the new one.
+        QString text = form->endsInLineEnd ? QString() : form->lineEnd;
+        if (form->endsInCr && form->lineEnd == u"\r\n")
+            text = QStringLiteral("\n");
+        QByteArray line = historyLine(purchase);
+        line.chop(2);
+        text += QString::fromUtf8(line) + form->lineEnd;
+        bytes = encoded(text, form->encoding);
+        if (form->halfUnit)
+            bytes.prepend('\0');
     }
-    bytes += historyLine(purchase);
 
     // On the disk before the write is reported, as the catalogue's record is.
     if (!file->seek(oldSize) || file->write(bytes) != bytes.size())
