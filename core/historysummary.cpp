@@ -23,6 +23,9 @@ PriceChartData priceChartOf(const HistoryContents& history, qint32 recordNo)
     std::stable_sort(data.points.begin(), data.points.end(),
                      [](const PricePoint& a, const PricePoint& b) { return a.at < b.at; });
 
+    if (!data.points.isEmpty())
+        data.timeAxis = dayAxisOf(data.points.first().at.date(), data.points.last().at.date());
+
     QHash<QString, qsizetype> index;
     for (const PricePoint& point : std::as_const(data.points)) {
         auto found = index.find(point.store);
@@ -39,6 +42,29 @@ PriceChartData priceChartOf(const HistoryContents& history, qint32 recordNo)
         return a.lowestPrice != b.lowestPrice ? a.lowestPrice < b.lowestPrice : a.store < b.store;
     });
     return data;
+}
+
+DayAxis dayAxisOf(const QDate& firstPurchase, const QDate& lastPurchase)
+{
+    constexpr int kMaxSteps = 6;
+    const QDate first = firstPurchase.addDays(-1);
+    const qint64 days = std::max<qint64>(first.daysTo(lastPurchase.addDays(1)), 1);
+    // A step a reader counts in: days, a week, four weeks, then whole multiples of a year's 364 days.
+    qint64 step = 1;
+    for (const qint64 candidate : {1, 2, 5, 7, 14, 28, 56, 91, 182, 364}) {
+        step = candidate;
+        if ((days + step - 1) / step <= kMaxSteps)
+            break;
+    }
+    while ((days + step - 1) / step > kMaxSteps)
+        step *= 2;
+    const qint64 steps = (days + step - 1) / step;
+    DayAxis axis;
+    axis.from = QDateTime(first, QTime(12, 0));
+    axis.to = QDateTime(first.addDays(steps * step), QTime(12, 0));
+    axis.tickCount = int(steps) + 1;
+    axis.stepDays = int(step);
+    return axis;
 }
 
 SpendingChartData spendingChartOf(const HistoryContents& history, const QDate& today)

@@ -32,6 +32,19 @@ struct StorePrices {
     bool operator==(const StorePrices&) const = default;
 };
 
+// The price chart's time axis: its ticks fall on whole days, a whole number of days apart, so that no two show the same
+// date. From the day before the first purchase to a day after the last, at noon (a change of summer time moves an
+// even spacing by an hour, never into another day).
+struct DayAxis {
+    QDateTime from;
+    QDateTime to;
+    int tickCount = 2;
+    int stepDays = 1;
+
+    bool operator==(const DayAxis&) const = default;
+};
+[[nodiscard]] DayAxis dayAxisOf(const QDate& firstPurchase, const QDate& lastPurchase);
+
 // The price chart of one record: its purchases oldest first, and per store the lowest price paid there, the last one
 // and how often it was bought there, the cheapest store first.
 struct PriceChartData {
@@ -40,6 +53,7 @@ struct PriceChartData {
     double averagePrice = 0; // as the catalogue holds it now
     QList<PricePoint> points;
     QList<StorePrices> stores;
+    DayAxis timeAxis; // of the points
     qsizetype skippedLines = 0;
 };
 

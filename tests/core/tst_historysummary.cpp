@@ -36,6 +36,8 @@ private Q_SLOTS:
     void priceChart_storeTable_data();
     void priceChart_storeTable();
     void priceChart_pointsRunInTime();
+    void dayAxis_ticksOnDistinctWholeDays_data();
+    void dayAxis_ticksOnDistinctWholeDays();
     void spendingChart_monthlySums_data();
     void spendingChart_monthlySums();
     void spendingChart_largestEightThenTheRest();
@@ -85,6 +87,35 @@ void TestHistorySummary::priceChart_pointsRunInTime()
     QCOMPARE(data.points, (QList<PricePoint>{{QDateTime(QDate(2026, 11, 1), QTime(10, 0)), "B", 1, 110},
                                              {QDateTime(QDate(2026, 11, 9), QTime(10, 0)), "A", 2, 130}}));
     QCOMPARE(data.productName, QStringLiteral("牛乳"));
+}
+
+void TestHistorySummary::dayAxis_ticksOnDistinctWholeDays_data()
+{
+    QTest::addColumn<QDate>("first");
+    QTest::addColumn<QDate>("last");
+    QTest::addColumn<int>("stepDays");
+    QTest::addColumn<int>("tickCount");
+    const QDate day(2027, 1, 1);
+    // One day of history: the day before, the day, the day after; once each.
+    QTest::newRow("one day") << day << day << 1 << 3;
+    QTest::newRow("a week") << day << day.addDays(6) << 2 << 5;
+    QTest::newRow("a month") << day << day.addDays(30) << 7 << 6;
+    QTest::newRow("a year") << day << day.addDays(364) << 91 << 6;
+    QTest::newRow("twenty years") << day << day.addYears(20) << 1456 << 7;
+}
+
+void TestHistorySummary::dayAxis_ticksOnDistinctWholeDays()
+{
+    QFETCH(QDate, first);
+    QFETCH(QDate, last);
+    QFETCH(int, stepDays);
+    QFETCH(int, tickCount);
+    const DayAxis axis = dayAxisOf(first, last);
+    QCOMPARE(axis.stepDays, stepDays);
+    QCOMPARE(axis.tickCount, tickCount);
+    QCOMPARE(axis.from, QDateTime(first.addDays(-1), QTime(12, 0)));
+    QCOMPARE(axis.to, QDateTime(first.addDays(-1 + qint64(stepDays) * (tickCount - 1)), QTime(12, 0)));
+    QVERIFY(axis.to.date() > last);
 }
 
 void TestHistorySummary::spendingChart_monthlySums_data()

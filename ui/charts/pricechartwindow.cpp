@@ -115,13 +115,10 @@ void PriceChartWindow::buildChart()
     prices->setColor(kDark2[0]);
     chart->addSeries(prices);
 
-    // A single purchase still gets a span of time to stand in.
-    qint64 first = m_times.first();
-    qint64 last = m_times.last();
-    constexpr qint64 kDay = 24 * 60 * 60 * 1000;
-    const qint64 margin = std::max<qint64>((last - first) / 20, kDay);
-    first -= margin;
-    last += margin;
+    // A single purchase still gets a span of time to stand in; the ticks fall on whole days.
+    const DayAxis& days = m_data.timeAxis;
+    const qint64 first = days.from.toMSecsSinceEpoch();
+    const qint64 last = days.to.toMSecsSinceEpoch();
 
     if (m_data.averagePrice != 0) {
         auto* average = new QLineSeries;
@@ -136,8 +133,8 @@ void PriceChartWindow::buildChart()
 
     auto* time = new QDateTimeAxis;
     time->setFormat(QStringLiteral("yyyy/MM/dd"));
-    time->setRange(QDateTime::fromMSecsSinceEpoch(first), QDateTime::fromMSecsSinceEpoch(last));
-    time->setTickCount(6);
+    time->setRange(days.from, days.to);
+    time->setTickCount(days.tickCount);
     time->setLabelsFont(font());
     auto* yen = new QValueAxis;
     yen->setTitleText(QStringLiteral("単価（円）"));
