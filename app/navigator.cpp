@@ -3,14 +3,14 @@
 #include "app/navigator.h"
 
 #include "core/catalogue.h"
+#include "core/historysummary.h"
+#include "core/purchasehistory.h"
 #include "ui/common/clock.h"
+#include "ui/common/look.h"
+#include "ui/common/messageboxes.h"
 #include "ui/entry/form1.h"
 #include "ui/list/form2.h"
 #include "ui/notes/form3.h"
-#include "core/historysummary.h"
-#include "ui/common/look.h"
-#include "ui/common/messageboxes.h"
-#include "core/purchasehistory.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -112,12 +112,12 @@ void Navigator::backToList(QWidget* screen)
 
 QWidget* Navigator::openPriceChart(qint32 recordNo)
 {
-    const Result<HistoryContents> history = PurchaseHistory(m_workDir).read();
-    if (!history) {
-        m_boxes.inform(history.message());
+    const Result<PriceChartData> read = readPriceChart(PurchaseHistory(m_workDir), recordNo);
+    if (!read) {
+        m_boxes.inform(read.message());
         return nullptr;
     }
-    PriceChartData data = priceChartOf(*history, recordNo);
+    PriceChartData data = *read;
     // The current average and name from the catalogue. The entry screen's next write stores the purchase slots the
     // last read left in the record buffer, so the buffer is put back as it was.
     const ProductRecord kept = m_catalogue.recordBuffer();
@@ -135,12 +135,12 @@ QWidget* Navigator::openPriceChart(qint32 recordNo)
 
 QWidget* Navigator::openSpendingChart()
 {
-    const Result<HistoryContents> history = PurchaseHistory(m_workDir).read();
-    if (!history) {
-        m_boxes.inform(history.message());
+    const Result<SpendingChartData> read = readSpendingChart(PurchaseHistory(m_workDir), m_clock.now().date());
+    if (!read) {
+        m_boxes.inform(read.message());
         return nullptr;
     }
-    return showChart(m_charts.createSpendingChart(spendingChartOf(*history, m_clock.now().date())));
+    return showChart(m_charts.createSpendingChart(*read));
 }
 
 // Beside the screen the user works on: to its right where the screen has room, else to its left, else against the

@@ -67,44 +67,55 @@ DayAxis dayAxisOf(const QDate& firstPurchase, const QDate& lastPurchase)
     return axis;
 }
 
-SpendingChartData spendingChartOf(const HistoryContents& history, const QDate& today)
+SpendingTally::SpendingTally(const QDate& today)
 {
-    SpendingChartData data;
-    data.skippedLines = history.skippedLines;
     const QDate thisMonth(today.year(), today.month(), 1);
     for (int i = 11; i >= 0; --i)
-        data.months.append(thisMonth.addMonths(-i));
-    const QDate first = data.months.first();
+        m_months.append(thisMonth.addMonths(-i));
+}
 
-    // Every category's amount per month, then the largest eight by their twelve months' sum.
-    QHash<QString, QList<double>> byCategory;
-    for (const Purchase& p : history.purchases) {
-        if (p.date < first || p.date >= thisMonth.addMonths(1))
-            continue;
-        const int month = (p.date.year() - first.year()) * 12 + p.date.month() - first.month();
-        const QString category = p.category.trimmed().isEmpty() ? QString::fromUtf16(kUncategorised) : p.category;
-        QList<double>& amounts = byCategory[category];
-        if (amounts.isEmpty())
-            amounts.resize(12, 0.0);
-        amounts[month] += p.amount;
-    }
+void SpendingTally::add(const Purchase& p)
+{
+    const QDate& first = m_months.first();
+    if (p.date < first || p.date >= m_months.last().addMonths(1))
+        return;
+    const int month = (p.date.year() - first.year()) * 12 + p.date.month() - first.month();
+    const QString category = p.category.trimmed().isEmpty() ? QString::fromUtf16(kUncategorised) : p.category;
+    QList<double>& amounts = m_byCategory[category];
+    if (amounts.isEmpty())
+        amounts.resize(12, 0.0);
+    amounts[month] += p.amount;
+}
+
+SpendingChartData SpendingTally::result(qsizetype skippedLines) const
+{
+    SpendingChartData data;
+    data.skippedLines = skippedLines;
+    data.months = m_months;
+
+    // The largest eight categories by their twelve months' sum. A category whose purchases were all taken back
+    // spent nothing: a take-back and its purchase fall in one month, so its sums are 0.
     struct Ranked {
         QString name;
         double sum;
     };
     QList<Ranked> ranked;
-    for (auto it = byCategory.cbegin(); it != byCategory.cend(); ++it) {
+    for (auto it = m_byCategory.cbegin(); it != m_byCategory.cend(); ++it) {
         double sum = 0;
-        for (const double amount : it.value())
+        bool spent = false;
+        for (const double amount : it.value()) {
             sum += amount;
-        ranked.append({it.key(), sum});
+            spent = spent || amount != 0;
+        }
+        if (spent)
+            ranked.append({it.key(), sum});
     }
     std::sort(ranked.begin(), ranked.end(),
               [](const Ranked& a, const Ranked& b) { return a.sum != b.sum ? a.sum > b.sum : a.name < b.name; });
 
     QList<double> rest(12, 0.0);
     for (qsizetype i = 0; i < ranked.size(); ++i) {
-        const QList<double>& amounts = byCategory.value(ranked[i].name);
+        const QList<double>& amounts = m_byCategory.value(ranked[i].name);
         if (i < kChartCategories) {
             data.categories.append(ranked[i].name);
             data.amounts.append(amounts);
@@ -126,4 +137,30 @@ SpendingChartData spendingChartOf(const HistoryContents& history, const QDate& t
     for (const double total : std::as_const(data.monthTotals))
         data.total += total;
     return data;
+}
+
+SpendingChartData spendingChartOf(const HistoryContents& history, const QDate& today)
+{
+    SpendingTally tally(today);
+    for (const Purchase& p : history.purchases)
+        tally.add(p);
+    return tally.result(history.skippedLines);
+}
+
+Result<PriceChartData> readPriceChart(const PurchaseHistory& history, qint32 recordNo)
+{
+    const Result<HistoryContents> read =
+        history.readWhere([recordNo](const Purchase& p) { return p.recordNo == recordNo; });
+    if (!read)
+        return read.status();
+    return priceChartOf(*read, recordNo);
+}
+
+Result<SpendingChartData> readSpendingChart(const PurchaseHistory& history, const QDate& today)
+{
+    SpendingTally tally(today);
+    const Result<qsizetype> skipped = history.readEach([&tally](Purchase&& p) { tally.add(p); });
+    if (!skipped)
+        return skipped.status();
+    return tally.result(*skipped);
 }

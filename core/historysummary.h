@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -76,3 +77,21 @@ inline constexpr int kChartCategories = 8;
 // purchase, and a price of 0 or below is no price paid).
 [[nodiscard]] PriceChartData priceChartOf(const HistoryContents& history, qint32 recordNo);
 [[nodiscard]] SpendingChartData spendingChartOf(const HistoryContents& history, const QDate& today);
+
+// The spending chart's sums, a purchase at a time: what it keeps is the twelve months' sums per category, however
+// long the history is. A take-back falls in its purchase's month and category (the program writes it with the
+// purchase's texts), so the sums cancel as the pair does.
+class SpendingTally {
+public:
+    explicit SpendingTally(const QDate& today);
+    void add(const Purchase& purchase);
+    [[nodiscard]] SpendingChartData result(qsizetype skippedLines) const;
+
+private:
+    QList<QDate> m_months;
+    QHash<QString, QList<double>> m_byCategory;
+};
+
+// The charts read from the file as a stream, keeping only what the window shows: one record's lines, or the sums.
+[[nodiscard]] Result<PriceChartData> readPriceChart(const PurchaseHistory& history, qint32 recordNo);
+[[nodiscard]] Result<SpendingChartData> readSpendingChart(const PurchaseHistory& history, const QDate& today);

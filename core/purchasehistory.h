@@ -9,6 +9,7 @@
 #include <QList>
 #include <QString>
 #include <QTime>
+#include <functional>
 
 inline constexpr char16_t kPurchaseHistoryFileName[] = u"購入履歴.csv";
 
@@ -64,6 +65,12 @@ public:
     // amount of the other sign than its count) are skipped and counted. A take-back and the purchase it takes back
     // cancel: neither is in the result.
     [[nodiscard]] Result<HistoryContents> read() const;
+    // The same, keeping only the purchases a window shows; take-backs are paired among those kept, which holds for
+    // any choice that keeps or leaves a record's purchases at one date-time together.
+    [[nodiscard]] Result<HistoryContents> readWhere(const std::function<bool(const Purchase&)>& keep) const;
+    // Every readable line as it is read, a MiB of the file at a time, up to the size the file had when the read
+    // began; the lines passed over come back. Take-backs are not paired: a line's sink decides what it keeps.
+    [[nodiscard]] Result<qsizetype> readEach(const std::function<void(Purchase&&)>& sink) const;
 
     const QString& filePath() const { return m_path; }
 

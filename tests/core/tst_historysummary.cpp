@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/historysummary.h"
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -41,6 +44,8 @@ private Q_SLOTS:
     void spendingChart_monthlySums_data();
     void spendingChart_monthlySums();
     void spendingChart_largestEightThenTheRest();
+    void chartsReadAsStream_agreeWithTheWholeRead_data();
+    void chartsReadAsStream_agreeWithTheWholeRead();
 };
 
 void TestHistorySummary::priceChart_storeTable_data()
@@ -173,6 +178,52 @@ void TestHistorySummary::spendingChart_largestEightThenTheRest()
     QCOMPARE(data.categories, (QStringList{"c10", "c9", "c8", "c7", "c6", "c5", "c4", "c3", "その他"}));
     QCOMPARE(data.amounts.last().last(), 30.0);
     QCOMPARE(data.monthTotals.last(), 550.0);
+}
+
+void TestHistorySummary::chartsReadAsStream_agreeWithTheWholeRead_data()
+{
+    QTest::addColumn<QList<Purchase>>("purchases");
+    const QString station = QStringLiteral("駅前店");
+    const Purchase milk = bought("2026-11-01T10:00:00", 3, station, 2, 120);
+    Purchase takenBack = milk;
+    takenBack.count = -2;
+    takenBack.amount = -240;
+    Purchase onlyTakenBack = bought("2026-12-01T10:00:00", 3, station, 1, 99, QStringLiteral("取消だけ"));
+    Purchase itsTakeBack = onlyTakenBack;
+    itsTakeBack.count = -1;
+    itsTakeBack.amount = -99;
+    QTest::newRow("purchases") << QList<Purchase>{milk, bought("2026-11-02T10:00:00", 4, station, 1, 50),
+                                                  bought("2026-12-02T10:00:00", 3, station, 1, 0)};
+    QTest::newRow("a take-back") << QList<Purchase>{milk, bought("2026-11-02T10:00:00", 3, station, 1, 130), takenBack};
+    QTest::newRow("a category of a purchase and its take-back alone")
+        << QList<Purchase>{milk, onlyTakenBack, itsTakeBack};
+    QTest::newRow("a take-back without its purchase") << QList<Purchase>{milk, itsTakeBack};
+}
+
+void TestHistorySummary::chartsReadAsStream_agreeWithTheWholeRead()
+{
+    QFETCH(QList<Purchase>, purchases);
+    QTemporaryDir dir;
+    QByteArray bytes = historyHeader();
+    for (const Purchase& p : purchases)
+        bytes += historyLine(p);
+    QFile file(QDir(dir.path()).filePath(QString::fromUtf16(kPurchaseHistoryFileName)));
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+    file.close();
+
+    const PurchaseHistory history(dir.path());
+    const Result<HistoryContents> whole = history.read();
+    QVERIFY(whole.ok());
+    const Result<SpendingChartData> spending = readSpendingChart(history, QDate(2026, 12, 22));
+    QVERIFY(spending.ok());
+    const SpendingChartData expected = spendingChartOf(*whole, QDate(2026, 12, 22));
+    QCOMPARE(spending->categories, expected.categories);
+    QCOMPARE(spending->amounts, expected.amounts);
+    QCOMPARE(spending->total, expected.total);
+    const Result<PriceChartData> price = readPriceChart(history, 3);
+    QVERIFY(price.ok());
+    QCOMPARE(price->points, priceChartOf(*whole, 3).points);
+    QCOMPARE(price->stores, priceChartOf(*whole, 3).stores);
 }
 
 QTEST_GUILESS_MAIN(TestHistorySummary)

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/historyreader.h"
 #include "core/purchasehistory.h"
 #include "tests/support/testfiles.h"
 
@@ -70,6 +71,9 @@ private Q_SLOTS:
     void parse_takeBackCancelsItsPurchase();
     void append_keepsTheFilesEncodingAndLineEnds_data();
     void append_keepsTheFilesEncodingAndLineEnds();
+    void reader_inPieces_readsAsWhole_data();
+    void reader_inPieces_readsAsWhole();
+    void readEach_readsTheFileAsItWasWhenItBegan();
     void read_missingFile_isEmpty();
     void read_folderOfThatName_fails();
 };
@@ -468,6 +472,56 @@ void TestPurchaseHistory::append_keepsTheFilesEncodingAndLineEnds()
     const Result<HistoryContents> read = history.read();
     QVERIFY(read.ok());
     QCOMPARE(read->purchases.last(), p);
+}
+
+void TestPurchaseHistory::reader_inPieces_readsAsWhole_data()
+{
+    parse_toleratesEditedLines_data();
+    QTest::newRow("a quoted line end, a CR LF cut in two")
+        << kHeader + "2026-12-01T10:00:00,1,\"食品\",\"明治\",\"牛乳\r\n1L\",\"\",1,100,100\r\n" + kMilkLine
+        << QList<qint32>{1, 3} << 0;
+    QTest::newRow("UTF-16") << fileBytes(QFINDTESTDATA("historyfiles/currency-and-note-unicode.csv"))
+                            << QList<qint32>{1, 1} << 0;
+}
+
+void TestPurchaseHistory::reader_inPieces_readsAsWhole()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QList<qint32>, recordNumbers);
+    QFETCH(int, skipped);
+    // Every size of piece up to a line and more: a piece may end inside a character, a quote or a CR LF.
+    for (const qsizetype piece : {1, 2, 3, 5, 7, 13, 64, 1 << 20}) {
+        HistoryContents contents;
+        HistoryReader reader([&contents](Purchase&& p) { contents.purchases.append(std::move(p)); });
+        for (qsizetype at = 0; at < bytes.size(); at += piece)
+            reader.feed(QByteArrayView(bytes).sliced(at, std::min(piece, bytes.size() - at)));
+        contents.skippedLines = reader.finish();
+        QCOMPARE(::recordNumbers(contents), recordNumbers);
+        QCOMPARE(contents.skippedLines, skipped);
+        QCOMPARE(contents.purchases, parseHistory(bytes).purchases);
+    }
+}
+
+void TestPurchaseHistory::readEach_readsTheFileAsItWasWhenItBegan()
+{
+    QTemporaryDir dir;
+    const PurchaseHistory history(dir.path());
+    // More than the MiB read at a time, so that the file is read again after the append.
+    QByteArray bytes = kHeader;
+    while (bytes.size() < 3 * 1024 * 1024 / 2)
+        bytes += kMilkLine;
+    writeFileBytes(historyPath(dir), bytes);
+    const qsizetype lines = (bytes.size() - kHeader.size()) / kMilkLine.size();
+
+    qsizetype read = 0;
+    const Result<qsizetype> skipped = history.readEach([&](Purchase&&) {
+        if (read++ == 0)
+            QVERIFY(history.append(milk(4)).ok());
+    });
+    QVERIFY(skipped.ok());
+    QCOMPARE(*skipped, 0);
+    QCOMPARE(read, lines);
+    QCOMPARE(history.read()->purchases.size(), lines + 1);
 }
 
 void TestPurchaseHistory::read_missingFile_isEmpty()
