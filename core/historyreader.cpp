@@ -190,9 +190,13 @@ std::optional<Purchase> purchaseOf(const std::array<std::string, kColumns>& f, T
     Purchase p;
     if (!parseDateTime(f[0], p.date, p.time))
         return std::nullopt;
+    // A text already read as UTF-8 is known to be UTF-8: only new ones are looked at.
     LineEncoding encoding = LineEncoding::Utf8;
-    for (const std::string& field : f) {
-        if (!isUtf8(field)) {
+    for (size_t i = 0; i < f.size(); ++i) {
+        const bool text = i >= 2 && i < 6;
+        if (text && cache[i - 2].contains(f[i]))
+            continue;
+        if (!isUtf8(f[i])) {
             encoding = LineEncoding::Cp932;
             break;
         }
