@@ -56,6 +56,7 @@ struct PriceChartData {
     QList<StorePrices> stores;
     DayAxis timeAxis; // of the points
     qsizetype skippedLines = 0;
+    bool loading = false; // the read goes on: the window says so and is filled later
 };
 
 // Spending per month: the twelve months up to today's, oldest first; per category (the largest eight, then the rest
@@ -67,6 +68,7 @@ struct SpendingChartData {
     QList<double> monthTotals;
     double total = 0;
     qsizetype skippedLines = 0;
+    bool loading = false; // the read goes on: the window says so and is filled later
 };
 
 inline constexpr char16_t kUncategorised[] = u"未分類";

@@ -77,6 +77,16 @@ PriceChartWindow::PriceChartWindow(const PriceChartData& data, MessageBoxes& box
       m_data(data)
 {
     setObjectName(QStringLiteral("priceChartWindow"));
+    if (data.loading)
+        showLoading();
+    else
+        fill(data);
+}
+
+void PriceChartWindow::fill(const PriceChartData& data)
+{
+    m_data = data;
+    showChart();
     setSkippedLines(m_data.skippedLines);
     if (m_data.points.isEmpty()) {
         showNothingToChart(QStringLiteral("この商品の購入履歴はまだありません。"));
