@@ -10,9 +10,11 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <csv.h>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -289,6 +291,11 @@ private:
                 m_rowsEndedInLine = 0;
                 const char* data = m_buffer.constData() + lineStart(line);
                 const size_t length = size_t(lineStart(line + 1) - lineStart(line));
+                if (!rowInProgress() && takePlainLine(data, length)) {
+                    m_pendingSince = line + 1;
+                    m_next = line + 1;
+                    continue;
+                }
                 const size_t parsed =
                     csv_parse(&m_parser, data, length, &HistoryParser::field, &HistoryParser::row, this);
                 if (parsed < length || m_brokenRow) {
@@ -318,6 +325,65 @@ private:
             }
             return;
         }
+    }
+
+    // A line as the program writes it, whose fields are bare or quoted without a quote inside, is split here: libcsv
+    // would give the same fields, looking at every byte through its states. Anything else (a quote in a text, a line
+    // end in one, blanks libcsv trims) is left to libcsv.
+    bool takePlainLine(const char* data, size_t length)
+    {
+        size_t end = length;
+        if (end > 0 && data[end - 1] == '\n')
+            --end;
+        if (end > 0 && data[end - 1] == '\r')
+            --end;
+        if (end == 0)
+            return false;
+        const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+        int count = 0;
+        size_t at = 0;
+        while (true) {
+            const char* field = data + at;
+            size_t fieldLength = 0;
+            size_t next = 0; // where the field's comma or the line's end is
+            if (at < end && data[at] == '"') {
+                const void* close = std::memchr(data + at + 1, '"', end - at - 1);
+                if (!close)
+                    return false;
+                const size_t closeAt = size_t(static_cast<const char*>(close) - data);
+                if (closeAt + 1 < end && data[closeAt + 1] != ',')
+                    return false;
+                field = data + at + 1;
+                fieldLength = closeAt - at - 1;
+                next = closeAt + 1;
+            } else {
+                const void* comma = std::memchr(data + at, ',', end - at);
+                next = comma ? size_t(static_cast<const char*>(comma) - data) : end;
+                fieldLength = next - at;
+                if (std::memchr(field, '"', fieldLength) ||
+                    (fieldLength > 0 && (blank(field[0]) || blank(field[fieldLength - 1]))))
+                    return false;
+            }
+            if (count < kColumns)
+                m_pending[size_t(count)] = std::string_view(field, fieldLength);
+            ++count;
+            if (next >= end)
+                break;
+            at = next + 1;
+            if (at == end) {
+                // A comma last: an empty last field.
+                if (count < kColumns)
+                    m_pending[size_t(count)] = std::string_view();
+                ++count;
+                break;
+            }
+        }
+        for (int i = 0; i < std::min(count, kColumns); ++i)
+            m_fields[size_t(i)].assign(m_pending[size_t(i)]);
+        m_fieldCount = count;
+        m_rowsEndedInLine = 0;
+        endRow();
+        return true;
     }
 
     // Lines before the row in progress are never read again.
@@ -415,6 +481,7 @@ private:
     csv_parser m_parser{};
     bool m_initialised = false;
     std::array<std::string, kColumns> m_fields;
+    std::array<std::string_view, kColumns> m_pending; // a plain line's fields, before they are taken
     int m_fieldCount = 0;
     bool m_brokenRow = false;
     bool m_seenRow = false;
