@@ -263,16 +263,29 @@ private:
         const char* data = m_buffer.constData();
         const qsizetype n = m_buffer.size();
         qsizetype i = m_scanFrom;
-        for (; i < n; ++i) {
-            const char c = data[i];
-            if (c == '\n') {
-                m_starts.push_back(i + 1);
-            } else if (c == '\r') {
-                if (i + 1 == n && !atEnd)
-                    break;
-                if (i + 1 == n || data[i + 1] != '\n')
-                    m_starts.push_back(i + 1);
+        while (i < n) {
+            // The next LF, and a CR before it that might end a line of its own.
+            const auto* lf = static_cast<const char*>(std::memchr(data + i, '\n', size_t(n - i)));
+            const qsizetype lfAt = lf ? qsizetype(lf - data) : n;
+            const auto* cr = static_cast<const char*>(std::memchr(data + i, '\r', size_t(lfAt - i)));
+            if (cr && (cr - data) + 1 < lfAt) {
+                m_starts.push_back(qsizetype(cr - data) + 1); // a CR that no LF follows
+                i = qsizetype(cr - data) + 1;
+                continue;
             }
+            if (lf) {
+                m_starts.push_back(lfAt + 1);
+                i = lfAt + 1;
+                continue;
+            }
+            // No LF in the bytes so far: a CR last waits for the next ones to say whether an LF follows.
+            if (cr && !atEnd) {
+                i = qsizetype(cr - data);
+                break;
+            }
+            if (cr)
+                m_starts.push_back(n);
+            i = n;
         }
         m_scanFrom = i;
         if (atEnd && m_starts.back() < n)
