@@ -192,16 +192,20 @@ std::optional<Purchase> purchaseOf(const std::array<std::string, kColumns>& f, T
     Purchase p;
     if (!parseDateTime(f[0], p.date, p.time))
         return std::nullopt;
-    // A text already read as UTF-8 is known to be UTF-8: only new ones are looked at.
+    // The line's encoding: a text already read as UTF-8 is known to be UTF-8, only new ones are looked at. The number
+    // fields count too when they are not plain ASCII (a ￥ saved in Shift_JIS).
+    std::array<const QString*, 4> known{};
     LineEncoding encoding = LineEncoding::Utf8;
-    for (size_t i = 0; i < f.size(); ++i) {
-        const bool text = i >= 2 && i < 6;
-        if (text && cache[i - 2].contains(f[i]))
-            continue;
-        if (!isUtf8(f[i])) {
+    for (size_t i = 0; i < 4 && encoding == LineEncoding::Utf8; ++i) {
+        const auto found = cache[i].find(f[2 + i]);
+        if (found != cache[i].end())
+            known[i] = &found->second;
+        else if (!isUtf8(f[2 + i]))
             encoding = LineEncoding::Cp932;
-            break;
-        }
+    }
+    for (const size_t i : {size_t(0), size_t(1), size_t(6), size_t(7), size_t(8)}) {
+        if (encoding == LineEncoding::Utf8 && !isUtf8(f[i]))
+            encoding = LineEncoding::Cp932;
     }
     const std::optional<double> recordNo = numberField(f[1], encoding);
     if (!recordNo || *recordNo != std::floor(*recordNo) || *recordNo < 1 || *recordNo > Catalogue::kMaxRecords)
@@ -210,15 +214,19 @@ std::optional<Purchase> purchaseOf(const std::array<std::string, kColumns>& f, T
     QString* texts[] = {&p.category, &p.maker, &p.productName, &p.store};
     const size_t cacheBase = encoding == LineEncoding::Cp932 ? 4 : 0;
     for (size_t i = 0; i < 4; ++i) {
+        if (encoding == LineEncoding::Utf8 && known[i]) {
+            *texts[i] = *known[i];
+            continue;
+        }
         const std::string& bytes = f[2 + i];
-        auto& known = cache[cacheBase + i];
-        const auto found = known.find(bytes);
-        if (found != known.end()) {
+        auto& decoded = cache[cacheBase + i];
+        const auto found = decoded.find(bytes);
+        if (found != decoded.end()) {
             *texts[i] = found->second;
             continue;
         }
         *texts[i] = cutToWidth(withoutTextMark(textOf(bytes, encoding)), kTextWidths[i]);
-        known.emplace(bytes, *texts[i]);
+        decoded.emplace(bytes, *texts[i]);
     }
     const std::optional<double> count = numberField(f[6], encoding);
     const std::optional<double> unitPrice = numberField(f[7], encoding);
