@@ -43,6 +43,18 @@ QWidget* ChartHost::createPhoneList(QWidget* opener, const QStringList& lines)
     return charts ? keep(charts->createPhoneListWindow(lines, m_boxes, m_output)) : nullptr;
 }
 
+void ChartHost::fillPriceChart(QWidget* window, const PriceChartData& data)
+{
+    if (window && m_module)
+        m_module->fillPriceChartWindow(window, data);
+}
+
+void ChartHost::fillSpendingChart(QWidget* window, const SpendingChartData& data)
+{
+    if (window && m_module)
+        m_module->fillSpendingChartWindow(window, data);
+}
+
 QWidget* ChartHost::keep(QWidget* window)
 {
     m_windows.removeAll(nullptr);

@@ -37,6 +37,9 @@ public:
     QWidget* createSuggestions(QWidget* opener, const SuggestionsData& data,
                                std::function<bool(const CatalogueProduct&)> addToList);
     QWidget* createPhoneList(QWidget* opener, const QStringList& lines);
+    // The chart of a window made from data marked loading; nothing when the window is gone.
+    void fillPriceChart(QWidget* window, const PriceChartData& data);
+    void fillSpendingChart(QWidget* window, const SpendingChartData& data);
     // "終了": every chart window ends with it.
     void closeAll();
     QList<QWidget*> windows() const;

@@ -5,9 +5,11 @@
 #include "app/browserhost.h"
 #include "app/chartshost.h"
 
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <chrono>
 
 class Catalogue;
 class Clock;
@@ -15,6 +17,7 @@ class Form1;
 class Form2;
 class Form3;
 class MessageBoxes;
+class QThread;
 class QWidget;
 
 // Moves the user between the screens and answers every window a screen asks for. The screens only ask (by their
@@ -41,12 +44,15 @@ public:
 
     // "価格の推移" of the entry screen and "家計グラフ" of the list screen: a chart window beside the screens, showing
     // the history as it is now; nullptr, after a message, when the history cannot be read or the charts not loaded.
+    // The history is read beside the screens: a read that takes longer than loadingAfter shows the window at once,
+    // its heading saying 「読み込み中…」, and fills it when done (a failed read closes it and says why).
     QWidget* openPriceChart(qint32 recordNo);
     QWidget* openSpendingChart();
     // "そろそろ買う物": the due products from the history and the catalogue as they are now; each line is added to the
     // day's list through the list screen. "スマホに送る": the day's list as QR codes; "データがありません" without one.
     QWidget* openSuggestions();
     QWidget* openPhoneList();
+    void setLoadingAfter(std::chrono::milliseconds wait) { m_loadingAfter = wait; }
     ChartHost& charts() { return m_charts; }
     // "終了" ends the run: every window beside the screens, browser or chart, goes with it.
     void closeWindows();
@@ -55,6 +61,8 @@ private:
     void showInsteadOfList(QWidget* screen);
     void backToList(QWidget* screen);
     QWidget* showChart(QWidget* window);
+    template <typename Data, typename Read, typename Create, typename Fill>
+    QWidget* openAfterRead(QWidget* opener, Read read, Data loading, Create create, Fill fill);
 
     Form2& m_list;
     Catalogue& m_catalogue;
@@ -65,4 +73,6 @@ private:
     QPointer<Form3> m_notes;
     BrowserHost m_browsers;
     ChartHost m_charts;
+    std::chrono::milliseconds m_loadingAfter{100};
+    QList<QPointer<QThread>> m_reads; // waited for at the end of the run
 };

@@ -300,11 +300,12 @@ void TestWriteJournal::refusedWrite_appendOnlyHistory_cancelsItsLine()
     const Files refused = filesIn(dir);
     QCOMPARE(refused.catalogue, before.catalogue);
     QCOMPARE(countAddedAfter(refused.history, before.history), 0.0);
-    const QList<Purchase> lines = parseHistory(refused.history).purchases;
-    QCOMPARE(lines.size(), 3);
-    QCOMPARE(lines[1].count, 3.0);
-    QCOMPARE(lines[2].count, -3.0);
-    QCOMPARE(lines[2].amount, -360.0);
+    // The file keeps the purchase and the line that cancels it; read, the two pair off and the earlier one is left.
+    const QList<QByteArray> raw = refused.history.split('\n');
+    QCOMPARE(raw.size(), 5); // the header, three lines, nothing after the last line end
+    QVERIFY2(raw[2].contains(",3,120,360\r"), raw[2].constData());
+    QVERIFY2(raw[3].contains(",-3,120,-360\r"), raw[3].constData());
+    QCOMPARE(parseHistory(refused.history).purchases.size(), 1);
     QVERIFY(!QFileInfo::exists(journalPath(dir)));
 }
 

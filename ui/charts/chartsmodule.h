@@ -31,6 +31,9 @@ public:
     // "スマホに送る": lines as a print would put them on paper. libqrencode comes with this module only.
     virtual QWidget* createPhoneListWindow(const QStringList& lines, MessageBoxes& boxes,
                                            ChartOutput* output = nullptr) = 0;
+    // A window made from data marked loading gets its chart once the history is read.
+    virtual void fillPriceChartWindow(QWidget* window, const PriceChartData& data) = 0;
+    virtual void fillSpendingChartWindow(QWidget* window, const SpendingChartData& data) = 0;
 };
 
 inline constexpr char kChartsModuleName[] = "kaimonocho_charts";

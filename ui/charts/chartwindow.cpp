@@ -185,6 +185,23 @@ void ChartWindow::addTable(QAbstractItemView* table, const QString& tabName)
     setTabOrder(table, m_save);
 }
 
+void ChartWindow::showLoading()
+{
+    setHeading(QStringLiteral("読み込み中…"));
+    m_chartView->hide();
+    m_tables->hide();
+    m_save->setEnabled(false);
+    m_print->setEnabled(false);
+}
+
+void ChartWindow::showChart()
+{
+    m_chartView->show();
+    m_tables->show();
+    m_save->setEnabled(true);
+    m_print->setEnabled(true);
+}
+
 void ChartWindow::showNothingToChart(const QString& text)
 {
     setHeading(text);

@@ -55,6 +55,9 @@ protected:
     void showNothingToChart(const QString& text);
     // A table of the chart's numbers on a tab of its own, which Tab leaves as any list.
     void addTable(QAbstractItemView* table, const QString& tabName);
+    // While the history is read: the heading says so, the chart waits; showChart ends it.
+    void showLoading();
+    void showChart();
 
     QVBoxLayout* m_layout = nullptr;
     QLabel* m_heading = nullptr;
