@@ -156,8 +156,11 @@ std::optional<ProductSearch::FileState> ProductSearch::stateOf(const Catalogue& 
     struct stat info {};
     if (::stat(QFile::encodeName(catalogue.filePath()).constData(), &info) != 0)
         return std::nullopt;
-    return FileState{quint64(info.st_dev), quint64(info.st_ino), qint64(info.st_size), nanoseconds(info.st_mtim),
-                     nanoseconds(info.st_ctim)};
+    return FileState{.device = quint64(info.st_dev),
+                     .inode = quint64(info.st_ino),
+                     .size = qint64(info.st_size),
+                     .modified = nanoseconds(info.st_mtim),
+                     .changed = nanoseconds(info.st_ctim)};
 }
 
 ProductSearch::Read ProductSearch::readWithState(const Catalogue& catalogue)
@@ -165,7 +168,7 @@ ProductSearch::Read ProductSearch::readWithState(const Catalogue& catalogue)
     timespec began{};
     ::clock_gettime(CLOCK_REALTIME, &began);
     const std::optional<FileState> before = stateOf(catalogue);
-    Read read{catalogue.readAllRecords(), std::nullopt};
+    Read read{.bytes = catalogue.readAllRecords(), .state = std::nullopt};
     const std::optional<FileState> after = stateOf(catalogue);
     // Only a file that stood still during the read, and whose times a later write is sure to move, is trusted.
     if (read.bytes && before && before == after && before->modified < nanoseconds(began) - kTimeStepNs &&

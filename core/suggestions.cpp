@@ -170,7 +170,7 @@ SuggestionsData suggestionsOf(const HistoryContents& history, const QList<Catalo
             continue;
         Cheapest& c = cheapest[p->recordNo];
         if (c.price == 0 || p->unitPrice <= c.price)
-            c = {p->store.trimmed(), p->unitPrice};
+            c = {.store = p->store.trimmed(), .price = p->unitPrice};
     }
 
     bool anyInterval = false;
@@ -220,8 +220,10 @@ QList<CatalogueProduct> catalogueProducts(const QByteArray& records)
         const QString name = ProductRecord::textFromBytes(bytes, ProductRecord::ProductName);
         if (name.trimmed().isEmpty())
             continue;
-        products.append({qint32(i + 1), name, intText(int16At(bytes, ProductRecord::AveragePrice)),
-                         intText(int16At(bytes, ProductRecord::Stock))});
+        products.append({.recordNo = qint32(i + 1),
+                         .name = name,
+                         .averageText = intText(int16At(bytes, ProductRecord::AveragePrice)),
+                         .remainingText = intText(int16At(bytes, ProductRecord::Stock))});
     }
     return products;
 }

@@ -20,6 +20,8 @@ struct CatalogueProduct {
     QString name;          // as read, trailing blanks included, as a row's name label holds it
     QString averageText;   // intText of the average price
     QString remainingText; // intText of the stock
+
+    bool operator==(const CatalogueProduct&) const = default;
 };
 
 // A product's purchase days once take-backs are paired off: distinct, oldest first, none after today.

@@ -50,7 +50,11 @@ struct ColumnNames {
 struct RowControlNames {
     ColumnNames recordNo, name, average, remaining, mark;
 };
-constexpr RowControlNames kRowControlNames{{"Text", 1}, {"Label", 1}, {"Label", 11}, {"Label", 21}, {"Shape", 1}};
+constexpr RowControlNames kRowControlNames{.recordNo = {"Text", 1},
+                                           .name = {"Label", 1},
+                                           .average = {"Label", 11},
+                                           .remaining = {"Label", 21},
+                                           .mark = {"Shape", 1}};
 static_assert(kRowControlNames.name.first + kRowsPerPage <= kRowControlNames.average.first &&
                   kRowControlNames.average.first + kRowsPerPage <= kRowControlNames.remaining.first,
               "the Label columns do not overlap");
@@ -109,9 +113,11 @@ void Form2::findControls()
 {
     const RowControlNames& names = kRowControlNames;
     for (int i = 0; i < kRowsPerPage; ++i) {
-        m_rows[i] = {findChild<QLineEdit*>(names.recordNo.of(i)), findChild<ClickableLabel*>(names.name.of(i)),
-                     findChild<QLabel*>(names.average.of(i)), findChild<ClickableLabel*>(names.remaining.of(i)),
-                     findChild<FilledCircle*>(names.mark.of(i))};
+        m_rows[i] = {.recordNo = findChild<QLineEdit*>(names.recordNo.of(i)),
+                     .name = findChild<ClickableLabel*>(names.name.of(i)),
+                     .average = findChild<QLabel*>(names.average.of(i)),
+                     .remaining = findChild<ClickableLabel*>(names.remaining.of(i)),
+                     .mark = findChild<FilledCircle*>(names.mark.of(i))};
     }
     m_budgetCaption = m_ui->Label37;
     m_dayCaption = m_ui->Label34;
@@ -332,7 +338,10 @@ bool Form2::loadPageRows(bool withAverages)
     }
 
     // Unreadable rows show as records beyond the end: no name, no figures.
-    const PageRow empty{QString(), QString(), QStringLiteral("0"), QStringLiteral("0")};
+    const PageRow empty{.recordNoText = QString(),
+                        .name = QString(),
+                        .averageText = QStringLiteral("0"),
+                        .remainingText = QStringLiteral("0")};
     for (int i = 0; i < kRowsPerPage; ++i)
         showRow(i, empty, true);
     applyRowVisibility();
