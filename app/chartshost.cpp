@@ -21,13 +21,13 @@ ChartHost::~ChartHost()
 QWidget* ChartHost::createPriceChart(const PriceChartData& data)
 {
     ChartsModule* charts = module();
-    return charts ? keep(charts->createPriceChartWindow(data, m_boxes, m_output)) : nullptr;
+    return charts ? keep(charts->createPriceChartWindow(data, m_boxes)) : nullptr;
 }
 
 QWidget* ChartHost::createSpendingChart(const SpendingChartData& data)
 {
     ChartsModule* charts = module();
-    return charts ? keep(charts->createSpendingChartWindow(data, m_boxes, m_output)) : nullptr;
+    return charts ? keep(charts->createSpendingChartWindow(data, m_boxes)) : nullptr;
 }
 
 QWidget* ChartHost::createSuggestions(const SuggestionsData& data,
@@ -40,7 +40,7 @@ QWidget* ChartHost::createSuggestions(const SuggestionsData& data,
 QWidget* ChartHost::createPhoneList(const QStringList& lines)
 {
     ChartsModule* charts = module();
-    return charts ? keep(charts->createPhoneListWindow(lines, m_boxes, m_output)) : nullptr;
+    return charts ? keep(charts->createPhoneListWindow(lines, m_boxes)) : nullptr;
 }
 
 QWidget* ChartHost::keep(QWidget* window)

@@ -9,7 +9,6 @@
 
 #include <functional>
 
-class ChartOutput;
 class ChartsModule;
 class MessageBoxes;
 class QWidget;
@@ -28,7 +27,6 @@ public:
     ChartHost& operator=(const ChartHost&) = delete;
 
     void setModuleDirectory(const QString& directory) { m_moduleDirectory = directory; }
-    void setOutput(ChartOutput* output) { m_output = output; }
 
     // A new window, not yet shown; nullptr when the module cannot be loaded, which the user is told.
     QWidget* createPriceChart(const PriceChartData& data);
@@ -45,7 +43,6 @@ private:
 
     MessageBoxes& m_boxes;
     QString m_moduleDirectory;
-    ChartOutput* m_output = nullptr;
     QLibrary m_library;
     ChartsModule* m_module = nullptr;
     QList<QPointer<QWidget>> m_windows;

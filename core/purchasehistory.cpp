@@ -63,18 +63,9 @@ Status cannotTakeBack(const QString& reason)
         reason));
 }
 
-QString withoutTrailingBlanks(QString text)
-{
-    qsizetype end = text.size();
-    while (end > 0 && text.at(end - 1) == u' ')
-        --end;
-    text.truncate(end);
-    return text;
-}
-
 QByteArray quoted(const QString& text)
 {
-    const QByteArray bytes = withoutTrailingBlanks(text).toUtf8();
+    const QByteArray bytes = ProductRecord::unfilled(text).toUtf8();
     QByteArray field(qsizetype(csv_write(nullptr, 0, bytes.constData(), size_t(bytes.size()))), Qt::Uninitialized);
     csv_write(field.data(), size_t(field.size()), bytes.constData(), size_t(bytes.size()));
     return field;

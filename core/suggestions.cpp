@@ -128,11 +128,6 @@ QHash<qint32, PurchaseDays> daysByRecord(const QList<const Purchase*>& standing,
 
 } // namespace
 
-QHash<qint32, PurchaseDays> purchaseDaysByRecord(const QList<Purchase>& purchases, const QDate& today)
-{
-    return daysByRecord(standingPurchases(purchases), today);
-}
-
 bool listLineNames(const QString& line, const QString& productName)
 {
     const QString name = productName.trimmed();

@@ -59,8 +59,6 @@ inline constexpr int kCheapestWindowDays = 90;
 // A line with a negative count and the line with the same record number, date, time and unit price and the opposite
 // count cancel each other.
 [[nodiscard]] PurchaseDays purchaseDaysOf(const QList<Purchase>& purchases, qint32 recordNo, const QDate& today);
-// The same for every record at once, by record number.
-[[nodiscard]] QHash<qint32, PurchaseDays> purchaseDaysByRecord(const QList<Purchase>& purchases, const QDate& today);
 // The middle gap, or the mean of the two middle ones, between consecutive days; none with fewer than three days.
 [[nodiscard]] std::optional<double> medianGap(const QList<QDate>& days);
 
