@@ -16,6 +16,7 @@
 #include "core/pagemodel.h"
 #include "ui/common/palette.h"
 #include "ui/common/printer.h"
+#include "ui/common/taborder.h"
 #include "core/productsearch.h"
 #include "core/shoppinglist.h"
 #include "ui_form2.h"
@@ -198,8 +199,7 @@ void Form2::setUpAccessibility()
     order << m_todaysNotes << m_dayCaption << m_shoppingList << m_ui->Command4 << m_ui->Command3
           << m_ui->phoneListButton << m_ui->Label32 << m_ui->Label33 << m_ui->Command5 << m_ui->Command7
           << m_ui->Command11 << m_ui->Command12 << m_ui->Command10 << m_ui->Command9 << m_ui->Command6;
-    for (qsizetype i = 1; i < order.size(); ++i)
-        setTabOrder(order[i - 1], order[i]);
+    setTabPath(order);
 }
 
 // What a row's name and remaining count say: the record number, the product, its figures and its mark, as the row
