@@ -3,12 +3,11 @@
 
 #include "ui/charts/chartsmodule.h"
 #include "ui/common/messageboxes.h"
-#include "app/modulepath.h"
 
 #include <QWidget>
 
 ChartHost::ChartHost(MessageBoxes& boxes, QString moduleDirectory)
-    : m_boxes(boxes), m_moduleDirectory(std::move(moduleDirectory))
+    : m_boxes(boxes), m_loader(kChartsModuleName, kChartsModuleEntry, std::move(moduleDirectory))
 {
 }
 
@@ -21,61 +20,33 @@ ChartHost::~ChartHost()
 QWidget* ChartHost::createPriceChart(const PriceChartData& data)
 {
     ChartsModule* charts = module();
-    return charts ? keep(charts->createPriceChartWindow(data, m_boxes)) : nullptr;
+    return charts ? m_windows.keep(charts->createPriceChartWindow(data, m_boxes)) : nullptr;
 }
 
 QWidget* ChartHost::createSpendingChart(const SpendingChartData& data)
 {
     ChartsModule* charts = module();
-    return charts ? keep(charts->createSpendingChartWindow(data, m_boxes)) : nullptr;
+    return charts ? m_windows.keep(charts->createSpendingChartWindow(data, m_boxes)) : nullptr;
 }
 
 QWidget* ChartHost::createSuggestions(const SuggestionsData& data,
                                       std::function<bool(const CatalogueProduct&)> addToList)
 {
     ChartsModule* charts = module();
-    return charts ? keep(charts->createSuggestionsWindow(data, std::move(addToList))) : nullptr;
+    return charts ? m_windows.keep(charts->createSuggestionsWindow(data, std::move(addToList))) : nullptr;
 }
 
 QWidget* ChartHost::createPhoneList(const QStringList& lines)
 {
     ChartsModule* charts = module();
-    return charts ? keep(charts->createPhoneListWindow(lines, m_boxes)) : nullptr;
-}
-
-QWidget* ChartHost::keep(QWidget* window)
-{
-    m_windows.removeAll(nullptr);
-    m_windows << window;
-    return window;
-}
-
-void ChartHost::closeAll()
-{
-    for (const QPointer<QWidget>& window : std::as_const(m_windows))
-        delete window.data();
-    m_windows.clear();
-}
-
-QList<QWidget*> ChartHost::windows() const
-{
-    QList<QWidget*> open;
-    for (const QPointer<QWidget>& window : m_windows) {
-        if (window)
-            open << window.data();
-    }
-    return open;
+    return charts ? m_windows.keep(charts->createPhoneListWindow(lines, m_boxes)) : nullptr;
 }
 
 ChartsModule* ChartHost::module()
 {
-    if (m_module)
-        return m_module;
-    m_library.setFileName(modulePath(kChartsModuleName, m_moduleDirectory));
-    if (auto entry = reinterpret_cast<ChartsModuleEntry>(m_library.resolve(kChartsModuleEntry)))
-        m_module = entry();
-    if (!m_module)
+    ChartsModule* charts = m_loader.module();
+    if (!charts)
         m_boxes.inform(
-            QStringLiteral("グラフの部品を読み込めないため、グラフを開けません。\n%1").arg(m_library.errorString()));
-    return m_module;
+            QStringLiteral("グラフの部品を読み込めないため、グラフを開けません。\n%1").arg(m_loader.errorString()));
+    return charts;
 }

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <QLibrary>
+#include "app/moduleloader.h"
+#include "app/windowlist.h"
+
 #include <QList>
-#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -26,7 +27,7 @@ public:
     ChartHost(const ChartHost&) = delete;
     ChartHost& operator=(const ChartHost&) = delete;
 
-    void setModuleDirectory(const QString& directory) { m_moduleDirectory = directory; }
+    void setModuleDirectory(const QString& directory) { m_loader.setDirectory(directory); }
 
     // A new window, not yet shown; nullptr when the module cannot be loaded, which the user is told.
     QWidget* createPriceChart(const PriceChartData& data);
@@ -34,16 +35,13 @@ public:
     QWidget* createSuggestions(const SuggestionsData& data, std::function<bool(const CatalogueProduct&)> addToList);
     QWidget* createPhoneList(const QStringList& lines);
     // "終了": every chart window ends with it.
-    void closeAll();
-    QList<QWidget*> windows() const;
+    void closeAll() { m_windows.closeAll(); }
+    QList<QWidget*> windows() const { return m_windows.open(); }
 
 private:
     ChartsModule* module();
-    QWidget* keep(QWidget* window);
 
     MessageBoxes& m_boxes;
-    QString m_moduleDirectory;
-    QLibrary m_library;
-    ChartsModule* m_module = nullptr;
-    QList<QPointer<QWidget>> m_windows;
+    ModuleLoader<ChartsModule> m_loader;
+    WindowList m_windows;
 };
