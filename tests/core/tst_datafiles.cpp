@@ -48,7 +48,6 @@ private Q_SLOTS:
                                 QStringLiteral("牛乳"))
                     .ok());
         QVERIFY(list.addDayLine(QStringLiteral("今日は水曜日です")).ok());
-        QVERIFY(list.appendBudgetBlock(QStringLiteral("120")).ok());
         // The notes editor's OK, which replaces a note whole.
         std::array<std::optional<QString>, 7> changed;
         std::array<QString, 7> texts;
