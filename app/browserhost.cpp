@@ -5,7 +5,6 @@
 #include "ui/browser/browseraddresses.h"
 #include "ui/browser/browsermodule.h"
 #include "ui/common/messageboxes.h"
-#include "app/modulepath.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -59,7 +58,8 @@ void prepareBrowserEngine()
 }
 
 BrowserHost::BrowserHost(MessageBoxes& boxes, QString moduleDirectory, DesktopBrowser desktopBrowser)
-    : m_boxes(boxes), m_moduleDirectory(std::move(moduleDirectory)), m_desktopBrowser(std::move(desktopBrowser))
+    : m_boxes(boxes), m_loader(kBrowserModuleName, kBrowserModuleEntry, std::move(moduleDirectory)),
+      m_desktopBrowser(std::move(desktopBrowser))
 {
     if (!m_desktopBrowser)
         m_desktopBrowser = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
@@ -75,7 +75,7 @@ void BrowserHost::openHomePage(QWidget* opener)
 {
     const QString address = QString::fromUtf8(kHomePageAddress);
     // A module that is there but does not load is a fault, which openBrowserWindow() reports.
-    if (!m_module && !moduleInstalled()) {
+    if (!m_loader.loaded() && !m_loader.installed()) {
         if (!m_desktopBrowser(QUrl(address)))
             m_boxes.inform(opener, QStringLiteral("ホームページを開くブラウザーが見つかりません。\n%1").arg(address));
         return;
@@ -88,9 +88,7 @@ QWidget* BrowserHost::openBrowserWindow(QWidget* opener, const QString& starting
     BrowserModule* browsers = module(opener);
     if (!browsers)
         return nullptr;
-    m_windows.removeAll(nullptr);
-    QWidget* window = browsers->createBrowserWindow(startingAddress, m_boxes, dialog);
-    m_windows << window;
+    QWidget* window = m_windows.keep(browsers->createBrowserWindow(startingAddress, m_boxes, dialog));
     window->show();
     // The new window takes the keyboard, as a window opened by the user does; a tool window is not activated by
     // being shown.
@@ -99,37 +97,16 @@ QWidget* BrowserHost::openBrowserWindow(QWidget* opener, const QString& starting
     return window;
 }
 
-void BrowserHost::closeAll()
-{
-    for (const QPointer<QWidget>& window : std::as_const(m_windows))
-        delete window.data();
-    m_windows.clear();
-}
-
-// Beside the program in the build tree; installed, in the program's own folder of libraries.
-QString BrowserHost::modulePath() const
-{
-    return ::modulePath(kBrowserModuleName, m_moduleDirectory);
-}
-
-bool BrowserHost::moduleInstalled() const
-{
-    return QFileInfo::exists(modulePath() + QStringLiteral(".so"));
-}
-
 BrowserModule* BrowserHost::module(QWidget* opener)
 {
-    if (m_module)
-        return m_module;
-    m_library.setFileName(modulePath());
+    if (m_loader.loaded())
+        return m_loader.module();
     s_previousHandler = qInstallMessageHandler(dropLateLoadAdvice);
-    auto entry = reinterpret_cast<BrowserModuleEntry>(m_library.resolve(kBrowserModuleEntry));
-    if (entry)
-        m_module = entry();
+    BrowserModule* browsers = m_loader.module();
     qInstallMessageHandler(s_previousHandler);
-    if (!m_module) {
+    if (!browsers) {
         m_boxes.inform(opener, QStringLiteral("ブラウザーの部品を読み込めないため、ホームページを開けません。\n%1")
-                                   .arg(m_library.errorString()));
+                                   .arg(m_loader.errorString()));
     }
-    return m_module;
+    return browsers;
 }

@@ -2,9 +2,9 @@
 
 #pragma once
 
-#include <QLibrary>
-#include <QList>
-#include <QPointer>
+#include "app/moduleloader.h"
+#include "app/windowlist.h"
+
 #include <QString>
 #include <functional>
 
@@ -40,17 +40,13 @@ public:
     // opener.
     QWidget* openBrowserWindow(QWidget* opener, const QString& startingAddress, SaveFileDialog* dialog = nullptr);
     // The program's exit: every browser window ends with it.
-    void closeAll();
+    void closeAll() { m_windows.closeAll(); }
 
 private:
-    QString modulePath() const;
-    bool moduleInstalled() const;
     BrowserModule* module(QWidget* opener);
 
     MessageBoxes& m_boxes;
-    QString m_moduleDirectory;
+    ModuleLoader<BrowserModule> m_loader;
     DesktopBrowser m_desktopBrowser;
-    QLibrary m_library;
-    BrowserModule* m_module = nullptr;
-    QList<QPointer<QWidget>> m_windows;
+    WindowList m_windows;
 };

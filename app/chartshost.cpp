@@ -3,12 +3,11 @@
 
 #include "ui/charts/chartsmodule.h"
 #include "ui/common/messageboxes.h"
-#include "app/modulepath.h"
 
 #include <QWidget>
 
 ChartHost::ChartHost(MessageBoxes& boxes, QString moduleDirectory)
-    : m_boxes(boxes), m_moduleDirectory(std::move(moduleDirectory))
+    : m_boxes(boxes), m_loader(kChartsModuleName, kChartsModuleEntry, std::move(moduleDirectory))
 {
 }
 
@@ -21,74 +20,46 @@ ChartHost::~ChartHost()
 QWidget* ChartHost::createPriceChart(QWidget* opener, const PriceChartData& data)
 {
     ChartsModule* charts = module(opener);
-    return charts ? keep(charts->createPriceChartWindow(data, m_boxes, m_output)) : nullptr;
+    return charts ? m_windows.keep(charts->createPriceChartWindow(data, m_boxes)) : nullptr;
 }
 
 QWidget* ChartHost::createSpendingChart(QWidget* opener, const SpendingChartData& data)
 {
     ChartsModule* charts = module(opener);
-    return charts ? keep(charts->createSpendingChartWindow(data, m_boxes, m_output)) : nullptr;
+    return charts ? m_windows.keep(charts->createSpendingChartWindow(data, m_boxes)) : nullptr;
 }
 
 QWidget* ChartHost::createSuggestions(QWidget* opener, const SuggestionsData& data,
                                       std::function<bool(const CatalogueProduct&)> addToList)
 {
     ChartsModule* charts = module(opener);
-    return charts ? keep(charts->createSuggestionsWindow(data, std::move(addToList))) : nullptr;
+    return charts ? m_windows.keep(charts->createSuggestionsWindow(data, std::move(addToList))) : nullptr;
 }
 
 QWidget* ChartHost::createPhoneList(QWidget* opener, const QStringList& lines)
 {
     ChartsModule* charts = module(opener);
-    return charts ? keep(charts->createPhoneListWindow(lines, m_boxes, m_output)) : nullptr;
+    return charts ? m_windows.keep(charts->createPhoneListWindow(lines, m_boxes)) : nullptr;
 }
 
 void ChartHost::fillPriceChart(QWidget* window, const PriceChartData& data)
 {
-    if (window && m_module)
-        m_module->fillPriceChartWindow(window, data);
+    if (window && m_loader.loaded())
+        m_loader.module()->fillPriceChartWindow(window, data);
 }
 
 void ChartHost::fillSpendingChart(QWidget* window, const SpendingChartData& data)
 {
-    if (window && m_module)
-        m_module->fillSpendingChartWindow(window, data);
-}
-
-QWidget* ChartHost::keep(QWidget* window)
-{
-    m_windows.removeAll(nullptr);
-    m_windows << window;
-    return window;
-}
-
-void ChartHost::closeAll()
-{
-    for (const QPointer<QWidget>& window : std::as_const(m_windows))
-        delete window.data();
-    m_windows.clear();
-}
-
-QList<QWidget*> ChartHost::windows() const
-{
-    QList<QWidget*> open;
-    for (const QPointer<QWidget>& window : m_windows) {
-        if (window)
-            open << window.data();
-    }
-    return open;
+    if (window && m_loader.loaded())
+        m_loader.module()->fillSpendingChartWindow(window, data);
 }
 
 ChartsModule* ChartHost::module(QWidget* opener)
 {
-    if (m_module)
-        return m_module;
-    m_library.setFileName(modulePath(kChartsModuleName, m_moduleDirectory));
-    if (auto entry = reinterpret_cast<ChartsModuleEntry>(m_library.resolve(kChartsModuleEntry)))
-        m_module = entry();
-    if (!m_module)
+    ChartsModule* charts = m_loader.module();
+    if (!charts)
         m_boxes.inform(
             opener,
-            QStringLiteral("グラフの部品を読み込めないため、グラフを開けません。\n%1").arg(m_library.errorString()));
-    return m_module;
+            QStringLiteral("グラフの部品を読み込めないため、グラフを開けません。\n%1").arg(m_loader.errorString()));
+    return charts;
 }

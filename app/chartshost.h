@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <QLibrary>
+#include "app/moduleloader.h"
+#include "app/windowlist.h"
+
 #include <QList>
-#include <QPointer>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 
-class ChartOutput;
 class ChartsModule;
 class MessageBoxes;
 class QWidget;
@@ -27,8 +27,7 @@ public:
     ChartHost(const ChartHost&) = delete;
     ChartHost& operator=(const ChartHost&) = delete;
 
-    void setModuleDirectory(const QString& directory) { m_moduleDirectory = directory; }
-    void setOutput(ChartOutput* output) { m_output = output; }
+    void setModuleDirectory(const QString& directory) { m_loader.setDirectory(directory); }
 
     // A new window, not yet shown; nullptr when the module cannot be loaded, which the user is told in a box above
     // opener, the screen that asked for the window.
@@ -41,17 +40,13 @@ public:
     void fillPriceChart(QWidget* window, const PriceChartData& data);
     void fillSpendingChart(QWidget* window, const SpendingChartData& data);
     // "終了": every chart window ends with it.
-    void closeAll();
-    QList<QWidget*> windows() const;
+    void closeAll() { m_windows.closeAll(); }
+    QList<QWidget*> windows() const { return m_windows.open(); }
 
 private:
     ChartsModule* module(QWidget* opener);
-    QWidget* keep(QWidget* window);
 
     MessageBoxes& m_boxes;
-    QString m_moduleDirectory;
-    ChartOutput* m_output = nullptr;
-    QLibrary m_library;
-    ChartsModule* m_module = nullptr;
-    QList<QPointer<QWidget>> m_windows;
+    ModuleLoader<ChartsModule> m_loader;
+    WindowList m_windows;
 };

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/printerhost.h"
 
-#include "app/modulepath.h"
 #include "ui/common/messageboxes.h"
 #include "ui/print/printmodule.h"
 
@@ -15,7 +14,7 @@ QString cannotLoadMessage(const QString& reason)
 } // namespace
 
 PrinterHost::PrinterHost(MessageBoxes& boxes, QString moduleDirectory)
-    : m_boxes(boxes), m_moduleDirectory(std::move(moduleDirectory))
+    : m_boxes(boxes), m_loader(kPrintModuleName, kPrintModuleEntry, std::move(moduleDirectory))
 {
 }
 
@@ -26,7 +25,7 @@ bool PrinterHost::confirmPrinter(QWidget* window)
 {
     if (Printer* real = printer())
         return real->confirmPrinter(window);
-    m_boxes.inform(window ? window : m_window, cannotLoadMessage(m_library.errorString()));
+    m_boxes.inform(window ? window : m_window, cannotLoadMessage(m_loader.errorString()));
     return false;
 }
 
@@ -34,17 +33,14 @@ Status PrinterHost::print(const QStringList& lines)
 {
     if (Printer* real = printer())
         return real->print(lines);
-    return Status::failure(cannotLoadMessage(m_library.errorString()));
+    return Status::failure(cannotLoadMessage(m_loader.errorString()));
 }
 
 Printer* PrinterHost::printer()
 {
     if (m_printer)
         return m_printer.get();
-    m_library.setFileName(modulePath(kPrintModuleName, m_moduleDirectory));
-    if (auto entry = reinterpret_cast<PrintModuleEntry>(m_library.resolve(kPrintModuleEntry))) {
-        if (PrintModule* module = entry())
-            m_printer = module->createPrinter(m_boxes);
-    }
+    if (PrintModule* module = m_loader.module())
+        m_printer = module->createPrinter(m_boxes);
     return m_printer.get();
 }

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "app/moduleloader.h"
 #include "ui/common/printer.h"
 
-#include <QLibrary>
 #include <QString>
 #include <memory>
 
@@ -32,8 +32,7 @@ private:
     Printer* printer();
 
     MessageBoxes& m_boxes;
-    QString m_moduleDirectory;
-    QLibrary m_library;
+    ModuleLoader<PrintModule> m_loader;
     std::unique_ptr<Printer> m_printer;
     QWidget* m_window = nullptr;
 };

@@ -96,8 +96,8 @@ ScannedNumber scanNumber(QStringView s, Grouping grouping)
                 value = value * base + digit;
             }
             if (i == 2)
-                return {std::nullopt, 0};
-            return {value, i};
+                return {.value = std::nullopt, .end = 0};
+            return {.value = value, .end = i};
         }
     }
 
@@ -121,7 +121,7 @@ ScannedNumber scanNumber(QStringView s, Grouping grouping)
             parts.fractionDigits += char(s[i].unicode());
     }
     if (parts.integerDigits.empty() && parts.fractionDigits.empty())
-        return {std::nullopt, 0};
+        return {.value = std::nullopt, .end = 0};
     if (i < n && QStringLiteral("EeDd").contains(s[i])) {
         qsizetype j = i + 1;
         bool negativeExponent = false;
@@ -138,7 +138,7 @@ ScannedNumber scanNumber(QStringView s, Grouping grouping)
             i = j;
         }
     }
-    return {decimalValue(parts), i};
+    return {.value = decimalValue(parts), .end = i};
 }
 
 bool isSurroundingBlank(QChar c)

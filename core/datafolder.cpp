@@ -193,7 +193,7 @@ std::optional<LockHolder> parseLockFile(const QByteArray& bytes)
     const QString host = QString::fromUtf8(lines[2].trimmed());
     if (!number || pid <= 0 || host.isEmpty())
         return std::nullopt;
-    return LockHolder{pid, host};
+    return LockHolder{.pid = pid, .host = host};
 }
 
 LockResult lockDataFolder(const QString& folder)

@@ -3,8 +3,7 @@
 #include "core/erase.h"
 #include "core/namelistfile.h"
 
-#include "core/catalogue.h"
-#include "core/purchasehistory.h"
+#include "core/datafiles.h"
 #include "core/writejournal.h"
 
 #include <QDateTime>
@@ -14,6 +13,8 @@
 #include <QStandardPaths>
 #include <QTemporaryFile>
 #include <QUrl>
+
+#include <algorithm>
 
 namespace {
 
@@ -174,14 +175,11 @@ void eraseAllData(const QString& workDir, const EraseQuestion& askForGood)
     const WriteJournal journal(workDir);
     (void)journal.rollBack();
     // Each step on its own: a failure of one does not stop the next.
-    (void)eraseFile(categoryListFile(workDir).filePath(), forGood);
-    (void)eraseFile(storeListFile(workDir).filePath(), forGood);
-    const QString catalogue = dir.filePath(QString::fromUtf16(kCatalogueFileName));
-    const QString history = dir.filePath(QString::fromUtf16(kPurchaseHistoryFileName));
-    (void)eraseFile(catalogue, forGood);
-    // Its record numbers would point at the products entered after the erase.
-    (void)eraseFile(history, forGood);
+    for (const QString& name : dataFileNames(ErasePolicy::Trashed))
+        (void)eraseFile(dir.filePath(name), forGood);
     // A journal that could not be rolled back names files that are gone: it would put old bytes into new ones.
-    if (!QFileInfo::exists(catalogue) && !QFileInfo::exists(history))
+    const QList<DataFile>& files = dataFiles();
+    const auto left = [&](const DataFile& file) { return file.journalled && QFileInfo::exists(dir.filePath(file.name)); };
+    if (std::none_of(files.cbegin(), files.cend(), left))
         (void)journal.discard();
 }

@@ -25,9 +25,9 @@ using EraseQuestion = std::function<bool(const QString& question)>;
 [[nodiscard]] std::optional<QString> eraseNameList(const LineFile& list, bool confirmed,
                                                    const EraseQuestion& askForGood);
 
-// Asked after the screen's question was answered OK: erases the category list, the store list, the catalogue file and
-// the purchase history, in that order, each step on its own: a missing file or one that cannot be erased is passed
-// over. The notes and the shopping list stay. The first file the trash cannot take brings askForGood's question, whose
+// Asked after the screen's question was answered OK: erases the files core/datafiles.h marks Trashed (the category
+// list, the store list, the catalogue file and the purchase history), in that order, each step on its own: a missing
+// file or one that cannot be erased is passed over. The notes and the shopping list stay. The first file the trash cannot take brings askForGood's question, whose
 // answer holds for the files after it.
 void eraseAllData(const QString& workDir, const EraseQuestion& askForGood);
 

@@ -210,7 +210,7 @@ FileIdentity identityOf(const QFile& file)
     struct stat status{};
     if (::fstat(file.handle(), &status) != 0)
         return {};
-    return {quint64(status.st_dev), quint64(status.st_ino)};
+    return {.device = quint64(status.st_dev), .inode = quint64(status.st_ino)};
 }
 
 bool removeMadeFile(const QString& path, const FileIdentity& made, QString* reason)
@@ -219,7 +219,7 @@ bool removeMadeFile(const QString& path, const FileIdentity& made, QString* reas
     struct stat status{};
     if (::lstat(target.constData(), &status) != 0)
         return errno == ENOENT || setReason(reason);
-    if (FileIdentity{quint64(status.st_dev), quint64(status.st_ino)} != made)
+    if (FileIdentity{.device = quint64(status.st_dev), .inode = quint64(status.st_ino)} != made)
         return true; // no longer the file the write made: not ours to take away
     changingStep();
     return ::unlink(target.constData()) == 0 || errno == ENOENT || setReason(reason);

@@ -75,7 +75,8 @@ std::optional<EraYear> eraYear(const QDateTime& dateTime)
     const int length = udat_formatCalendar(format, calendar.get(), buffer.data(), int(buffer.size()), nullptr, &status);
     if (U_FAILURE(status) || length <= 0)
         return std::nullopt;
-    return EraYear{QString::fromUtf16(reinterpret_cast<const char16_t*>(buffer.data()), length), year};
+    return EraYear{.eraName = QString::fromUtf16(reinterpret_cast<const char16_t*>(buffer.data()), length),
+                   .year = year};
 }
 
 } // namespace

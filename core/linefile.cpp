@@ -75,7 +75,7 @@ Result<Bytes> readBytes(const QString& path, qint64 limit = -1)
     if (!file)
         return cannotRead(path, reason);
     // One byte past the limit tells whether the file goes on.
-    Bytes read{limit < 0 ? file->readAll() : file->read(limit + 1)};
+    Bytes read{.bytes = limit < 0 ? file->readAll() : file->read(limit + 1)};
     if (file->error() != QFileDevice::NoError)
         return cannotRead(path, file->errorString());
     if (limit >= 0 && read.bytes.size() > limit) {
@@ -156,7 +156,7 @@ Result<textfile::ShownLines> LineFile::readLinesUpTo(qint64 limit) const
     const Result<Bytes> read = readBytes(m_path, limit);
     if (!read)
         return read.status();
-    return textfile::ShownLines{splitLines(read->bytes), read->whole};
+    return textfile::ShownLines{.lines = splitLines(read->bytes), .whole = read->whole};
 }
 
 Status LineFile::appendLine(const QString& line, textfile::Appended* appended) const
@@ -176,7 +176,7 @@ Status LineFile::appendLine(const QString& line, textfile::Appended* appended) c
     if (fileaccess::writeAll(*file, bytes, &reason)) {
         if (fileaccess::syncData(*file)) {
             if (appended)
-                *appended = {oldSize, oldSize + bytes.size(), splitLines(bytes)};
+                *appended = {.start = oldSize, .end = oldSize + bytes.size(), .lines = splitLines(bytes)};
             return {};
         }
         reason = fileaccess::systemReason();
@@ -204,7 +204,7 @@ Result<textfile::ShownText> LineFile::readTextUpTo(qint64 limit) const
     const Result<Bytes> read = readBytes(m_path, limit);
     if (!read)
         return read.status();
-    return textfile::ShownText{textOf(read->bytes), read->whole};
+    return textfile::ShownText{.text = textOf(read->bytes), .whole = read->whole};
 }
 
 QString textfile::tooLargeToShowWhole(const QString& path)

@@ -55,6 +55,15 @@ QString ProductRecord::textFromBytes(const char* bytes, Field field)
     return getText(bytes, field);
 }
 
+QString ProductRecord::unfilled(QString text)
+{
+    qsizetype end = text.size();
+    while (end > 0 && text.at(end - 1) == u' ')
+        --end;
+    text.truncate(end);
+    return text;
+}
+
 ProductRecord ProductRecord::fromBytes(const char* bytes)
 {
     ProductRecord record;

@@ -67,6 +67,8 @@ struct ProductRecord {
     [[nodiscard]] static ProductRecord fromBytes(const char* bytes);
     // One text field of 140 bytes, decoded as fromBytes decodes it.
     [[nodiscard]] static QString textFromBytes(const char* bytes, Field field);
+    // A text field without the spaces that fill it up to its width; leading spaces and other blanks stay.
+    [[nodiscard]] static QString unfilled(QString text);
 
     bool operator==(const ProductRecord&) const = default;
 };

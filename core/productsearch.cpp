@@ -50,16 +50,6 @@ QString nfkcCasefolded(const QString& text)
     return folded;
 }
 
-// A field without the spaces that fill it up to its width.
-QString unfilled(QString text)
-{
-    qsizetype end = text.size();
-    while (end > 0 && text.at(end - 1) == u' ')
-        --end;
-    text.truncate(end);
-    return text;
-}
-
 std::atomic<qint64> s_recordsFolded{0};
 
 // Below this many records one thread folds faster than several start.
@@ -117,16 +107,17 @@ void ProductSearch::refold(Folded& folded, const QByteArray& bytes)
                 std::memcmp(record, folded.bytes.constData() + i * ProductRecord::kSize, ProductRecord::kSize) == 0)
                 continue;
             ++foldedNow;
-            const QString name =
-                foldForSearch(unfilled(ProductRecord::textFromBytes(record, ProductRecord::ProductName)));
+            const auto foldedField = [record](ProductRecord::Field field) {
+                return foldForSearch(ProductRecord::unfilled(ProductRecord::textFromBytes(record, field)));
+            };
+            const QString name = foldedField(ProductRecord::ProductName);
             QString& fields = folded.fields[size_t(i)];
             if (name.trimmed().isEmpty()) {
                 fields.clear();
                 continue;
             }
-            const QString maker = foldForSearch(unfilled(ProductRecord::textFromBytes(record, ProductRecord::Maker)));
-            const QString category =
-                foldForSearch(unfilled(ProductRecord::textFromBytes(record, ProductRecord::Category)));
+            const QString maker = foldedField(ProductRecord::Maker);
+            const QString category = foldedField(ProductRecord::Category);
             fields = name + kFieldSeparator + maker + kFieldSeparator + category;
         }
         s_recordsFolded += foldedNow;
@@ -156,8 +147,11 @@ std::optional<ProductSearch::FileState> ProductSearch::stateOf(const Catalogue& 
     struct stat info {};
     if (::stat(QFile::encodeName(catalogue.filePath()).constData(), &info) != 0)
         return std::nullopt;
-    return FileState{quint64(info.st_dev), quint64(info.st_ino), qint64(info.st_size), nanoseconds(info.st_mtim),
-                     nanoseconds(info.st_ctim)};
+    return FileState{.device = quint64(info.st_dev),
+                     .inode = quint64(info.st_ino),
+                     .size = qint64(info.st_size),
+                     .modified = nanoseconds(info.st_mtim),
+                     .changed = nanoseconds(info.st_ctim)};
 }
 
 ProductSearch::Read ProductSearch::readWithState(const Catalogue& catalogue)
@@ -165,7 +159,7 @@ ProductSearch::Read ProductSearch::readWithState(const Catalogue& catalogue)
     timespec began{};
     ::clock_gettime(CLOCK_REALTIME, &began);
     const std::optional<FileState> before = stateOf(catalogue);
-    Read read{catalogue.readAllRecords(), std::nullopt};
+    Read read{.bytes = catalogue.readAllRecords(), .state = std::nullopt};
     const std::optional<FileState> after = stateOf(catalogue);
     // Only a file that stood still during the read, and whose times a later write is sure to move, is trusted.
     if (read.bytes && before && before == after && before->modified < nanoseconds(began) - kTimeStepNs &&

@@ -65,15 +65,6 @@ Status cannotTakeBack(const QString& reason)
         reason));
 }
 
-QString withoutTrailingBlanks(QString text)
-{
-    qsizetype end = text.size();
-    while (end > 0 && text.at(end - 1) == u' ')
-        --end;
-    text.truncate(end);
-    return text;
-}
-
 // A spreadsheet takes a field that begins with one of these as a formula, quoted or not (OWASP's CSV-injection
 // rule). A field that begins with the mark itself gets one too, so that a reader always takes exactly one off.
 bool needsTextMark(const QString& text)
@@ -86,7 +77,7 @@ bool needsTextMark(const QString& text)
 
 QByteArray quoted(const QString& text)
 {
-    QString trimmed = withoutTrailingBlanks(text);
+    QString trimmed = ProductRecord::unfilled(text);
     if (needsTextMark(trimmed))
         trimmed.prepend(u'\'');
     const QByteArray bytes = trimmed.toUtf8();

@@ -128,11 +128,6 @@ QHash<qint32, PurchaseDays> daysByRecord(const QList<const Purchase*>& standing,
 
 } // namespace
 
-QHash<qint32, PurchaseDays> purchaseDaysByRecord(const QList<Purchase>& purchases, const QDate& today)
-{
-    return daysByRecord(standingPurchases(purchases), today);
-}
-
 bool listLineNames(const QString& line, const QString& productName)
 {
     const QString name = productName.trimmed();
@@ -170,7 +165,7 @@ SuggestionsData suggestionsOf(const HistoryContents& history, const QList<Catalo
             continue;
         Cheapest& c = cheapest[p->recordNo];
         if (c.price == 0 || p->unitPrice <= c.price)
-            c = {p->store.trimmed(), p->unitPrice};
+            c = {.store = p->store.trimmed(), .price = p->unitPrice};
     }
 
     bool anyInterval = false;
@@ -220,8 +215,10 @@ QList<CatalogueProduct> catalogueProducts(const QByteArray& records)
         const QString name = ProductRecord::textFromBytes(bytes, ProductRecord::ProductName);
         if (name.trimmed().isEmpty())
             continue;
-        products.append({qint32(i + 1), name, intText(int16At(bytes, ProductRecord::AveragePrice)),
-                         intText(int16At(bytes, ProductRecord::Stock))});
+        products.append({.recordNo = qint32(i + 1),
+                         .name = name,
+                         .averageText = intText(int16At(bytes, ProductRecord::AveragePrice)),
+                         .remainingText = intText(int16At(bytes, ProductRecord::Stock))});
     }
     return products;
 }

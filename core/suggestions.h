@@ -20,6 +20,8 @@ struct CatalogueProduct {
     QString name;          // as read, trailing blanks included, as a row's name label holds it
     QString averageText;   // intText of the average price
     QString remainingText; // intText of the stock
+
+    bool operator==(const CatalogueProduct&) const = default;
 };
 
 // A product's purchase days once take-backs are paired off: distinct, oldest first, none after today.
@@ -57,8 +59,6 @@ inline constexpr int kCheapestWindowDays = 90;
 // A line with a negative count and the line with the same record number, date, time and unit price and the opposite
 // count cancel each other.
 [[nodiscard]] PurchaseDays purchaseDaysOf(const QList<Purchase>& purchases, qint32 recordNo, const QDate& today);
-// The same for every record at once, by record number.
-[[nodiscard]] QHash<qint32, PurchaseDays> purchaseDaysByRecord(const QList<Purchase>& purchases, const QDate& today);
 // The middle gap, or the mean of the two middle ones, between consecutive days; none with fewer than three days.
 [[nodiscard]] std::optional<double> medianGap(const QList<QDate>& days);
 

@@ -4,5 +4,6 @@
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=Release -DKAIMONOCHO_BUILD_TESTS=ON -DKAIMONOCHO_BUILD_BENCH=ON \
+    -DKAIMONOCHO_WARNINGS_AS_ERRORS=ON \
     >/dev/null
 cmake --build "$root/build" -j"$(nproc)" "$@"

@@ -7,6 +7,7 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/install-deps.sh" --run
 # Without the tests and benchmarks, which need packages of their own; scripts/build.sh turns them on again.
 cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=Release -DKAIMONOCHO_BUILD_TESTS=OFF -DKAIMONOCHO_BUILD_BENCH=OFF \
+    -DKAIMONOCHO_WARNINGS_AS_ERRORS=ON \
     >/dev/null
 cmake --build "$root/build" -j"$(nproc)" --target kaimonocho
 exec "$root/build/app/kaimonocho"

@@ -9,7 +9,7 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 flags="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined -O1"
 cmake -S "$root" -B "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS="$flags" \
-    -DKAIMONOCHO_BUILD_BENCH=OFF >/dev/null
+    -DKAIMONOCHO_BUILD_BENCH=OFF -DKAIMONOCHO_WARNINGS_AS_ERRORS=ON >/dev/null
 cmake --build "$root/build-asan" -j"$(nproc)"
 
 export QT_QPA_PLATFORM=offscreen

@@ -168,6 +168,40 @@ private Q_SLOTS:
         QTRY_VERIFY(!window->findChild<QTimer*>("timTimer")->isActive());
     }
 
+    // On the real engine the page takes the focus too: Tab goes round the toolbar, the address box and into the page,
+    // which keeps Tab for its own links; Shift+Tab goes back from the toolbar into the page.
+    void tab_goesRoundTheToolbarTheAddressBoxAndIntoThePage()
+    {
+        QWidget* window = open(page("a.html"));
+        QVERIFY(window);
+        QTRY_COMPARE_WITH_TIMEOUT(window->windowTitle(), QStringLiteral("ページA"), kPageTimeout);
+        QApplication::setActiveWindow(window);
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        // A control inside a compound one (the box's text field, the page's own widget) counts as its named owner.
+        const auto stop = [window] {
+            QWidget* w = QApplication::focusWidget();
+            while (w && w != window && w->objectName().isEmpty())
+                w = w->parentWidget();
+            return w ? w->objectName() : QStringLiteral("(none)");
+        };
+        QWidget* back = window->findChild<QWidget*>(QStringLiteral("BackButton"));
+        QVERIFY(back);
+        back->setFocus(Qt::TabFocusReason);
+        QStringList visited{stop()};
+        for (int i = 0; i < 8; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            visited << stop();
+        }
+        QCOMPARE(visited, (QStringList{"BackButton", "ForwardButton", "StopButton", "RefreshButton", "HomeButton",
+                                       "SearchButton", "cboAddress", "webView", "webView"}));
+        back->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QCOMPARE(stop(), QStringLiteral("webView"));
+        addressBox(window)->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QCOMPARE(stop(), QStringLiteral("SearchButton"));
+    }
+
     void closedWindow_isDeleted_andHomePageOpensAFreshOneEachTime()
     {
         m_host.openHomePage(nullptr);

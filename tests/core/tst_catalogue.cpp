@@ -145,6 +145,25 @@ private Q_SLOTS:
         QCOMPARE(ProductRecord::fromBytes(bytes.constData()).category, QStringLiteral("AB"));
     }
 
+    // The history's texts and the find box's fields both leave out the spaces that fill a field, and only those.
+    void unfilled_dropsTheFillingSpacesOnly_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("unfilled");
+        QTest::newRow("filled") << u"牛乳      "_qs << u"牛乳"_qs;
+        QTest::newRow("leading spaces stay") << u"  牛乳 "_qs << u"  牛乳"_qs;
+        QTest::newRow("an ideographic space stays") << u"牛乳\u3000"_qs << u"牛乳\u3000"_qs;
+        QTest::newRow("a tab stays") << u"牛乳\t"_qs << u"牛乳\t"_qs;
+        QTest::newRow("spaces only") << u"     "_qs << QString();
+        QTest::newRow("empty") << QString() << QString();
+    }
+    void unfilled_dropsTheFillingSpacesOnly()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, unfilled);
+        QCOMPARE(ProductRecord::unfilled(text), unfilled);
+    }
+
     void int16Field_twosComplementLittleEndian_data()
     {
         QTest::addColumn<int>("stock");

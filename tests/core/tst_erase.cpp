@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "core/catalogue.h"
+#include "core/datafiles.h"
 #include "core/erase.h"
 #include "core/shoppinglist.h"
 #include "tests/support/testfiles.h"
@@ -78,6 +79,7 @@ private:
     QString work() const { return m_work; }
     QString trashed(const QString& name) const { return m_home->filePath("data/Trash/files/" + name); }
     void writeAll();
+    QStringList filesInWork() const;
 
     // The trash lives in a temporary home, so the tests never fill the real one.
     std::unique_ptr<QTemporaryDir> m_home;
@@ -121,6 +123,32 @@ void TestErase::cleanup()
     qputenv("XDG_DATA_HOME", QFile::encodeName(m_home->filePath("data")));
 }
 
+namespace {
+
+// The files of the list an erase command may meet (the journal and the lock aside), sorted by name.
+QStringList erasableFiles(std::initializer_list<ErasePolicy> policies)
+{
+    QStringList names;
+    for (const ErasePolicy policy : policies)
+        names << dataFileNames(policy);
+    names.sort();
+    return names;
+}
+
+QStringList writtenFiles()
+{
+    return erasableFiles({ErasePolicy::Trashed, ErasePolicy::Kept});
+}
+
+} // namespace
+
+QStringList TestErase::filesInWork() const
+{
+    QStringList names = QDir(work()).entryList(QDir::Files);
+    names.sort();
+    return names;
+}
+
 // Every file the program keeps, each with content of its own.
 void TestErase::writeAll()
 {
@@ -131,6 +159,8 @@ void TestErase::writeAll()
     writeFileBytes(shoppingListFile(work()).filePath(), "list\r\n");
     for (int day = kMonday; day <= kSunday; ++day)
         writeFileBytes(weekdayNoteFile(work(), day).filePath(), "note " + QByteArray::number(day));
+    // A kind of file added to the program's list is written here too, so that every erase test meets it.
+    QCOMPARE(filesInWork(), writtenFiles());
 }
 
 void TestErase::eraseNameList_cancel_changesNothing_data()
@@ -147,7 +177,7 @@ void TestErase::eraseNameList_cancel_changesNothing()
     const LineFile list = stores ? storeListFile(work()) : categoryListFile(work());
     QCOMPARE(eraseNameList(list, false, m_forGood.question()), std::nullopt);
     QCOMPARE(fileBytes(list.filePath()), stores ? QByteArray("s\r\n") : QByteArray("c\r\n"));
-    QCOMPARE(QDir(work()).entryList(QDir::Files).size(), 12);
+    QCOMPARE(filesInWork(), writtenFiles());
 }
 
 void TestErase::eraseNameList_twice_givesBothMessages_data()
@@ -168,7 +198,9 @@ void TestErase::eraseNameList_twice_givesBothMessages()
     QCOMPARE(fileBytes(trashed(list.fileName())), bytes);
     QCOMPARE(eraseNameList(list, true, m_forGood.question()), std::optional<QString>(kAlreadyErased));
     QVERIFY(other.fileExists());
-    QCOMPARE(QDir(work()).entryList(QDir::Files).size(), 11);
+    QStringList left = writtenFiles();
+    left.removeOne(list.fileName());
+    QCOMPARE(filesInWork(), left);
 }
 
 void TestErase::eraseNameList_noTrashCanBeMade_asksBeforeErasingForGood_data()
@@ -313,8 +345,20 @@ void TestErase::eraseAllData_writeStoppedPartWay_isRolledBackFirst()
     writeAll();
     const QByteArray historyBefore = fileBytes(QDir(work()).filePath(u"購入履歴.csv"_qs));
     QVERIFY(WriteJournal(work())
-                .begin({{QStringLiteral("tovel.dt"), true, 140, 0, QByteArray(140, 'x'), 140, {}},
-                        {u"購入履歴.csv"_qs, true, historyBefore.size(), historyBefore.size(), {}, 100, {}}})
+                .begin({{.fileName = QStringLiteral("tovel.dt"),
+                         .existed = true,
+                         .oldLength = 140,
+                         .at = 0,
+                         .bytes = QByteArray(140, 'x'),
+                         .newLength = 140,
+                         .cancelling = {}},
+                        {.fileName = u"購入履歴.csv"_qs,
+                         .existed = true,
+                         .oldLength = historyBefore.size(),
+                         .at = historyBefore.size(),
+                         .bytes = {},
+                         .newLength = 100,
+                         .cancelling = {}}})
                 .ok());
     writeFileBytes(QDir(work()).filePath("tovel.dt"), QByteArray(140, 'y'));
     writeFileBytes(QDir(work()).filePath(u"購入履歴.csv"_qs), historyBefore + "line\r\n");
@@ -360,7 +404,7 @@ void TestErase::eraseAllData_noTrashCanBeMade_asksOnceForAll()
     m_forGood.answers = {forGood};
     eraseAllData(work(), m_forGood.question());
     QCOMPARE(m_forGood.asked, QStringList{eraseForGoodQuestion(u"分類"_qs, true)});
-    QCOMPARE(QDir(work()).entryList(QDir::Files).size(), forGood ? 8 : 12);
+    QCOMPARE(filesInWork(), forGood ? erasableFiles({ErasePolicy::Kept}) : writtenFiles());
 }
 
 QTEST_GUILESS_MAIN(TestErase)

@@ -122,7 +122,7 @@ private Q_SLOTS:
         QFETCH(int, filledRows);
         QList<Product> products;
         for (int i = 1; i <= 13; ++i)
-            products << Product{QStringLiteral("商品%1").arg(i), qint16(100 + i), qint16(i)};
+            products << Product{.name = QStringLiteral("商品%1").arg(i), .average = qint16(100 + i), .stock = qint16(i)};
         writeCatalogue(products);
 
         QString text = QStringLiteral("1");
@@ -175,7 +175,7 @@ private Q_SLOTS:
         QFETCH(bool, visible);
         QFETCH(bool, low);
         QFETCH(bool, mark);
-        writeCatalogue({Product{QStringLiteral("牛乳"), qint16(average), qint16(stock)}});
+        writeCatalogue({Product{.name = QStringLiteral("牛乳"), .average = qint16(average), .stock = qint16(stock)}});
 
         Catalogue c(m_dir->path());
         const Result<PageRows> rows = loadPageRows(c, QStringLiteral("1"));

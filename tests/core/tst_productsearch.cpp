@@ -8,6 +8,7 @@
 #include <QTest>
 #include <array>
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -24,17 +25,18 @@ ProductRecord product(const QString& name, const QString& maker = QString(), con
 
 using Numbers = std::vector<qint32>;
 
-// Bytes this process has read from files so far, whoever read them.
-qint64 bytesReadByProcess()
+// Bytes this process has read from files so far, whoever read them; none where the system does not tell, which
+// the test checks.
+std::optional<qint64> bytesReadByProcess()
 {
     QFile io(QStringLiteral("/proc/self/io"));
     if (!io.open(QIODevice::ReadOnly))
-        qFatal("no /proc/self/io");
+        return std::nullopt;
     for (const QByteArray& line : io.readAll().split('\n')) {
         if (line.startsWith("rchar:"))
             return line.mid(6).trimmed().toLongLong();
     }
-    qFatal("no rchar in /proc/self/io");
+    return std::nullopt;
 }
 
 // 2000 products, 食パン the last; large enough that one read of it stands out from a look at its state.
@@ -235,9 +237,12 @@ private Q_SLOTS:
             QCOMPARE(std::rename(QFile::encodeName(next).constData(), target.constData()), 0);
         }
 
-        const qint64 before = bytesReadByProcess();
+        const std::optional<qint64> before = bytesReadByProcess();
+        QVERIFY(before);
         QCOMPARE(*search.find(catalogue, u"ぱん"_qs), matches);
-        const qint64 readNow = bytesReadByProcess() - before;
+        const std::optional<qint64> after = bytesReadByProcess();
+        QVERIFY(after);
+        const qint64 readNow = *after - *before;
         if (read)
             QVERIFY2(readNow >= kLongShelfBytes, qPrintable(QString::number(readNow)));
         else
@@ -253,9 +258,12 @@ private Q_SLOTS:
         Catalogue catalogue(dir.path());
         ProductSearch search;
         QCOMPARE(*search.find(catalogue, u"ぱん"_qs), Numbers{2000});
-        const qint64 before = bytesReadByProcess();
+        const std::optional<qint64> before = bytesReadByProcess();
+        QVERIFY(before);
         QCOMPARE(*search.find(catalogue, u"ぱん"_qs), Numbers{2000});
-        QVERIFY(bytesReadByProcess() - before >= kLongShelfBytes);
+        const std::optional<qint64> after = bytesReadByProcess();
+        QVERIFY(after);
+        QVERIFY(*after - *before >= kLongShelfBytes);
     }
 
     // The read stays on the caller's thread, the fold leaves it; the first search then neither reads nor folds.
@@ -266,9 +274,12 @@ private Q_SLOTS:
         const qint64 folded = ProductSearch::recordsFoldedInProcess();
         search.prepare(catalogue);
         QTRY_COMPARE(ProductSearch::recordsFoldedInProcess(), folded + 2000);
-        const qint64 before = bytesReadByProcess();
+        const std::optional<qint64> before = bytesReadByProcess();
+        QVERIFY(before);
         QCOMPARE(*search.find(catalogue, u"ぱん"_qs), Numbers{2000});
-        QVERIFY(bytesReadByProcess() - before < kLongShelfBytes / 10);
+        const std::optional<qint64> after = bytesReadByProcess();
+        QVERIFY(after);
+        QVERIFY(*after - *before < kLongShelfBytes / 10);
         QCOMPARE(ProductSearch::recordsFoldedInProcess(), folded + 2000);
         // Prepared again on the same file: nothing to do.
         search.prepare(catalogue);

@@ -26,7 +26,10 @@ QByteArray line(const char* when, int recordNo, double count = 1, int price = 10
 
 CatalogueProduct product(qint32 recordNo, const QString& name, int average = 100, int stock = 5)
 {
-    return {recordNo, name, QString::number(average), QString::number(stock)};
+    return {.recordNo = recordNo,
+            .name = name,
+            .averageText = QString::number(average),
+            .remainingText = QString::number(stock)};
 }
 
 } // namespace

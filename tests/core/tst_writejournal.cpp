@@ -343,7 +343,11 @@ void TestWriteJournal::rollBack_noJournalOfOurs_isRemovedAndNoWriteRefused()
     const Files before = filesIn(dir);
     if (kind == u"short")
         writeFileBytes(journalPath(dir),
-                       journalBytes({{QStringLiteral("tovel.dt"), true, 0, 0, {}, 140, {}}}).chopped(3));
+                       journalBytes({{.fileName = QStringLiteral("tovel.dt"),
+                                      .bytes = {},
+                                      .newLength = 140,
+                                      .cancelling = {}}})
+                           .chopped(3));
     else if (kind == u"link")
         QVERIFY(QFile::link(QDir(dir).filePath(QStringLiteral("nowhere")), journalPath(dir)));
     else

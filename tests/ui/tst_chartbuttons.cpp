@@ -2,6 +2,7 @@
 // The buttons that open the chart windows, through the navigator and the module the program loads. The windows'
 // classes live only in the module here, as in the program.
 #include "core/catalogue.h"
+#include "tests/support/controls.h"
 #include "tests/support/fakes.h"
 #include "ui/entry/form1.h"
 #include "ui/list/form2.h"
@@ -43,7 +44,7 @@ QStringList lineOf(const QTableView* table, int line)
 
 QString labelText(const QWidget* window, const char* name)
 {
-    return window->findChild<QLabel*>(QString::fromLatin1(name))->text();
+    return controlNamed<QLabel>(*window, QString::fromLatin1(name))->text();
 }
 
 // The history of record 3 and 4 and the catalogue that names them.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/charts/chartoutput.h"
 #include "ui/common/announce.h"
+#include "tests/support/controls.h"
 #include "tests/support/fakes.h"
 #include "core/historysummary.h"
 #include "ui/common/look.h"
@@ -68,7 +69,7 @@ QStringList rowOf(const QTableWidget* table, int row)
 
 QString labelText(const QWidget* window, const char* name)
 {
-    return window->findChild<QLabel*>(QString::fromLatin1(name))->text();
+    return controlNamed<QLabel>(*window, QString::fromLatin1(name))->text();
 }
 
 HistoryContents twoPurchases()

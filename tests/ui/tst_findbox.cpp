@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/catalogue.h"
+#include "tests/support/controls.h"
 #include "tests/support/fakes.h"
 #include "ui/list/form2.h"
 #include "ui/common/announce.h"
@@ -52,13 +53,7 @@ struct Screen {
         form.show();
         QApplication::setActiveWindow(&form);
     }
-    template <typename T = QWidget> T* get(const QString& name) const
-    {
-        T* widget = form.findChild<T*>(name);
-        if (!widget)
-            qFatal("no control %s", qPrintable(name));
-        return widget;
-    }
+    template <typename T = QWidget> T* get(const QString& name) const { return controlNamed<T>(form, name); }
     QLineEdit* box() const { return get<QLineEdit>(QStringLiteral("findBox")); }
     QString count() const { return get<QLabel>(QStringLiteral("findCount"))->text().remove(u'\n'); }
     QString first() const { return get<QLineEdit>(QStringLiteral("Text1"))->text(); }

@@ -3,6 +3,7 @@
 #include "core/catalogue.h"
 #include "ui/common/clickablelabel.h"
 #include "core/conversions.h"
+#include "tests/support/controls.h"
 #include "tests/support/fakes.h"
 #include "ui/entry/form1.h"
 #include "ui/list/form2.h"
@@ -120,10 +121,7 @@ public:
 
 template <typename T> T* control(QWidget* screen, const char* name)
 {
-    T* widget = screen->findChild<T*>(QString::fromLatin1(name));
-    if (!widget)
-        qFatal("no control %s", name);
-    return widget;
+    return controlNamed<T>(*screen, QString::fromLatin1(name));
 }
 
 QLineEdit* edit(QWidget* screen, const char* name)

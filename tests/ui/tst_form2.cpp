@@ -3,6 +3,7 @@
 #include "core/catalogue.h"
 #include "ui/common/clickablelabel.h"
 #include "core/cp932.h"
+#include "tests/support/controls.h"
 #include "tests/support/fakes.h"
 #include "ui/common/filledcircle.h"
 #include "ui/list/form2.h"
@@ -67,13 +68,7 @@ struct Screen {
     FakePrinter printer;
     Form2 form{catalogue, boxes, clock, printer, dir.path()};
 
-    template <typename T = QWidget> T* get(const QString& name) const
-    {
-        T* widget = form.findChild<T*>(name);
-        if (!widget)
-            qFatal("no control %s", qPrintable(name));
-        return widget;
-    }
+    template <typename T = QWidget> T* get(const QString& name) const { return controlNamed<T>(form, name); }
     QLabel* label(int n) const { return get<QLabel>(QStringLiteral("Label%1").arg(n)); }
     QString box(int row) const { return get<QLineEdit>(QStringLiteral("Text%1").arg(row))->text(); }
     FilledCircle* mark(int row) const { return get<FilledCircle>(QStringLiteral("Shape%1").arg(row)); }

@@ -67,6 +67,7 @@ private Q_SLOTS:
     void savePng_writesTheShownCode();
     void savePng_failureSaysSoAndKeepsTheFile();
     void escape_closes();
+    void tab_goesRoundTheButtonsInReadingOrder();
 };
 
 void TestPhoneListWindow::codes_readBackAsTheList_data()
@@ -224,6 +225,28 @@ void TestPhoneListWindow::escape_closes()
     QWidget* focused = QApplication::focusWidget() ? QApplication::focusWidget() : &window;
     QTest::keyClick(focused, Qt::Key_Escape);
     QVERIFY(!window.isVisible());
+}
+
+// On the second of several codes every button is enabled, and Tab goes round them as they read.
+void TestPhoneListWindow::tab_goesRoundTheButtonsInReadingOrder()
+{
+    QStringList lines;
+    for (int i = 0; i < 120; ++i)
+        lines << ShoppingList::productLine(QStringLiteral("1"), QStringLiteral("100"), QStringLiteral("商品%1").arg(i));
+    FakeMessageBoxes boxes;
+    FakeOutput output;
+    PhoneListWindow window(lines, boxes, output);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("next")), Qt::LeftButton);
+    window.findChild<QWidget*>(QStringLiteral("previous"))->setFocus(Qt::TabFocusReason);
+    QStringList visited{QApplication::focusWidget()->objectName()};
+    for (int i = 0; i < 4; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        visited << QApplication::focusWidget()->objectName();
+    }
+    QCOMPARE(visited, (QStringList{"previous", "next", "savePng", "close", "previous"}));
 }
 
 QTEST_MAIN(TestPhoneListWindow)

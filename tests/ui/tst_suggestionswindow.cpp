@@ -169,6 +169,13 @@ void TestSuggestionsWindow::keys_tabLeavesTheTableEscapeCloses()
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QVERIFY(QApplication::focusWidget() != window.table());
     QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("add"));
+    // On round the buttons and back to the table.
+    QStringList visited;
+    for (int i = 0; i < 3; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        visited << QApplication::focusWidget()->objectName();
+    }
+    QCOMPARE(visited, (QStringList{"addAll", "close", "suggestions"}));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     QVERIFY(!window.isVisible());
 }

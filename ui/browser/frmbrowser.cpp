@@ -3,6 +3,7 @@
 #include "ui/browser/frmbrowser.h"
 
 #include "ui/common/announce.h"
+#include "ui/common/taborder.h"
 #include "ui/common/twips.h"
 #include "ui/browser/webengine.h"
 
@@ -61,6 +62,11 @@ frmBrowser::frmBrowser(std::unique_ptr<WebEngine> engine, QWidget* parent)
     createAddressBox();
     createView();
     createBusyTimer();
+    // The toolbar as it reads, the address box, then the page.
+    QList<QWidget*> path;
+    for (QAction* action : m_toolBar->actions())
+        path << m_toolBar->widgetForAction(action);
+    setTabPath(path << m_cboAddress << m_browser);
 }
 
 void frmBrowser::createToolBar()

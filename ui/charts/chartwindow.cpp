@@ -4,6 +4,7 @@
 #include "ui/charts/chartoutput.h"
 #include "ui/common/announce.h"
 #include "ui/common/messageboxes.h"
+#include "ui/common/taborder.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -131,6 +132,9 @@ ChartWindow::ChartWindow(MessageBoxes& boxes, ChartOutput& output, const QString
     m_layout->addWidget(m_tables, 2);
     m_layout->addLayout(buttons);
 
+    // The headline first; each table added takes its place after the tabs (addTable).
+    setTabPath({m_heading, m_chartView, m_tables, m_save, m_print, close});
+
     connect(m_save, &QPushButton::clicked, this, &ChartWindow::savePng);
     connect(m_print, &QPushButton::clicked, this, &ChartWindow::printChart);
     connect(close, &QPushButton::clicked, this, &QWidget::close);
@@ -181,8 +185,7 @@ void ChartWindow::addTable(QAbstractItemView* table, const QString& tabName)
     m_tables->addTab(table, tabName);
     // Made after the buttons, it would come after "閉じる": it stands after the tabs, as it does on screen.
     const int count = m_tables->count();
-    setTabOrder(count > 1 ? m_tables->widget(count - 2) : static_cast<QWidget*>(m_tables), table);
-    setTabOrder(table, m_save);
+    setTabPath({count > 1 ? m_tables->widget(count - 2) : m_tables, table, m_save});
 }
 
 void ChartWindow::showLoading()

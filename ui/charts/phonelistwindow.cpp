@@ -6,6 +6,7 @@
 #include "ui/charts/qrcodeimage.h"
 #include "ui/common/announce.h"
 #include "ui/common/messageboxes.h"
+#include "ui/common/taborder.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -64,6 +65,8 @@ PhoneListWindow::PhoneListWindow(const QStringList& lines, MessageBoxes& boxes, 
     }
     actions->addWidget(save);
     actions->addWidget(close);
+
+    setTabPath({m_previous, m_next, save, close});
 
     layout->addWidget(m_heading);
     layout->addWidget(m_code, 1);

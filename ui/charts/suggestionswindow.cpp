@@ -3,6 +3,7 @@
 
 #include "ui/charts/chartwindow.h"
 #include "ui/common/announce.h"
+#include "ui/common/taborder.h"
 
 #include <QAbstractTableModel>
 #include <QHBoxLayout>
@@ -164,6 +165,8 @@ SuggestionsWindow::SuggestionsWindow(const SuggestionsData& data, AddToList addT
         button->setEnabled(button == close || !m_data.due.isEmpty());
         buttons->addWidget(button);
     }
+
+    setTabPath({m_table, m_add, m_addAll, close});
 
     layout->addWidget(m_heading);
     layout->addWidget(m_skipped);

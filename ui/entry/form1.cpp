@@ -14,6 +14,7 @@
 #include "ui/common/palette.h"
 #include "core/purchasehistory.h"
 #include "ui/common/screenwindow.h"
+#include "ui/common/taborder.h"
 #include "ui_form1.h"
 
 #include <QLineEdit>
@@ -163,6 +164,12 @@ void Form1::setUpAccessibility()
     m_ui->Command10->setAccessibleName(QStringLiteral("今日の日付を入れる"));
     m_ui->Command8->setAccessibleName(QStringLiteral("分類を記録"));
     m_ui->Command9->setAccessibleName(QStringLiteral("店名を記録"));
+
+    // Tab's way round the screen; "一覧" (Command7) is on it once a write enables it.
+    setTabPath({m_ui->Text1, m_ui->Command1, m_ui->Command2, m_ui->Text8, m_ui->Command10, m_ui->Combo1, m_ui->Command8,
+                m_ui->Combo2, m_ui->Command9, m_ui->Text3, m_ui->Text2, m_ui->Text9, m_ui->Text11, m_ui->Text6,
+                m_ui->Text5, m_ui->Text4, m_ui->Combo3, m_ui->Text10, m_ui->Command5, m_ui->Command11, m_ui->Command4,
+                m_ui->Command6, m_ui->Command7});
 }
 
 void Form1::setUpBoxes()

@@ -16,6 +16,7 @@
 #include "core/pagemodel.h"
 #include "ui/common/palette.h"
 #include "ui/common/printer.h"
+#include "ui/common/taborder.h"
 #include "core/productsearch.h"
 #include "core/shoppinglist.h"
 #include "ui_form2.h"
@@ -50,7 +51,11 @@ struct ColumnNames {
 struct RowControlNames {
     ColumnNames recordNo, name, average, remaining, mark;
 };
-constexpr RowControlNames kRowControlNames{{"Text", 1}, {"Label", 1}, {"Label", 11}, {"Label", 21}, {"Shape", 1}};
+constexpr RowControlNames kRowControlNames{.recordNo = {"Text", 1},
+                                           .name = {"Label", 1},
+                                           .average = {"Label", 11},
+                                           .remaining = {"Label", 21},
+                                           .mark = {"Shape", 1}};
 static_assert(kRowControlNames.name.first + kRowsPerPage <= kRowControlNames.average.first &&
                   kRowControlNames.average.first + kRowsPerPage <= kRowControlNames.remaining.first,
               "the Label columns do not overlap");
@@ -109,9 +114,11 @@ void Form2::findControls()
 {
     const RowControlNames& names = kRowControlNames;
     for (int i = 0; i < kRowsPerPage; ++i) {
-        m_rows[i] = {findChild<QLineEdit*>(names.recordNo.of(i)), findChild<ClickableLabel*>(names.name.of(i)),
-                     findChild<QLabel*>(names.average.of(i)), findChild<ClickableLabel*>(names.remaining.of(i)),
-                     findChild<FilledCircle*>(names.mark.of(i))};
+        m_rows[i] = {.recordNo = findChild<QLineEdit*>(names.recordNo.of(i)),
+                     .name = findChild<ClickableLabel*>(names.name.of(i)),
+                     .average = findChild<QLabel*>(names.average.of(i)),
+                     .remaining = findChild<ClickableLabel*>(names.remaining.of(i)),
+                     .mark = findChild<FilledCircle*>(names.mark.of(i))};
     }
     m_budgetCaption = m_ui->Label37;
     m_dayCaption = m_ui->Label34;
@@ -192,8 +199,7 @@ void Form2::setUpAccessibility()
     order << m_todaysNotes << m_dayCaption << m_shoppingList << m_ui->Command4 << m_ui->Command3
           << m_ui->phoneListButton << m_ui->Label32 << m_ui->Label33 << m_ui->Command5 << m_ui->Command7
           << m_ui->Command11 << m_ui->Command12 << m_ui->Command10 << m_ui->Command9 << m_ui->Command6;
-    for (qsizetype i = 1; i < order.size(); ++i)
-        setTabOrder(order[i - 1], order[i]);
+    setTabPath(order);
 }
 
 // What a row's name and remaining count say: the record number, the product, its figures and its mark, as the row
@@ -332,7 +338,10 @@ bool Form2::loadPageRows(bool withAverages)
     }
 
     // Unreadable rows show as records beyond the end: no name, no figures.
-    const PageRow empty{QString(), QString(), QStringLiteral("0"), QStringLiteral("0")};
+    const PageRow empty{.recordNoText = QString(),
+                        .name = QString(),
+                        .averageText = QStringLiteral("0"),
+                        .remainingText = QStringLiteral("0")};
     for (int i = 0; i < kRowsPerPage; ++i)
         showRow(i, empty, true);
     applyRowVisibility();

@@ -7,6 +7,7 @@
 #include "ui/common/messageboxes.h"
 #include "ui/common/palette.h"
 #include "ui/common/screenwindow.h"
+#include "ui/common/taborder.h"
 #include "ui_form3.h"
 #include "core/weekdaynotes.h"
 
@@ -49,6 +50,9 @@ void Form3::setUpAccessibility()
                                         m_ui->Label5, m_ui->Label6, m_ui->Label7};
     for (int day = 1; day <= 7; ++day)
         labels[day - 1]->setBuddy(noteBox(day));
+    // Monday to Sunday, then OK.
+    setTabPath({m_ui->RichTextBox1, m_ui->RichTextBox2, m_ui->RichTextBox3, m_ui->RichTextBox4, m_ui->RichTextBox5,
+                m_ui->RichTextBox6, m_ui->RichTextBox7, m_ui->Command1});
 
     // A dialog over the list screen, whose instruction a screen reader speaks when it opens.
     setAccessibleRole(this, QAccessible::Dialog);
