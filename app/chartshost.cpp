@@ -18,41 +18,16 @@ ChartHost::~ChartHost()
     closeAll();
 }
 
-QWidget* ChartHost::createPriceChart(QWidget* opener, const PriceChartData& data)
+QWidget* ChartHost::create(QWidget* opener, const ChartData& data)
 {
     ChartsModule* charts = module(opener);
-    return charts ? keep(charts->createPriceChartWindow(data, m_boxes, m_output)) : nullptr;
+    return charts ? keep(charts->createWindow(data, m_boxes, m_output)) : nullptr;
 }
 
-QWidget* ChartHost::createSpendingChart(QWidget* opener, const SpendingChartData& data)
-{
-    ChartsModule* charts = module(opener);
-    return charts ? keep(charts->createSpendingChartWindow(data, m_boxes, m_output)) : nullptr;
-}
-
-QWidget* ChartHost::createSuggestions(QWidget* opener, const SuggestionsData& data,
-                                      std::function<bool(const CatalogueProduct&)> addToList)
-{
-    ChartsModule* charts = module(opener);
-    return charts ? keep(charts->createSuggestionsWindow(data, std::move(addToList))) : nullptr;
-}
-
-QWidget* ChartHost::createPhoneList(QWidget* opener, const QStringList& lines)
-{
-    ChartsModule* charts = module(opener);
-    return charts ? keep(charts->createPhoneListWindow(lines, m_boxes, m_output)) : nullptr;
-}
-
-void ChartHost::fillPriceChart(QWidget* window, const PriceChartData& data)
+void ChartHost::fill(QWidget* window, const ChartData& data)
 {
     if (window && m_module)
-        m_module->fillPriceChartWindow(window, data);
-}
-
-void ChartHost::fillSpendingChart(QWidget* window, const SpendingChartData& data)
-{
-    if (window && m_module)
-        m_module->fillSpendingChartWindow(window, data);
+        m_module->fillWindow(window, data);
 }
 
 QWidget* ChartHost::keep(QWidget* window)

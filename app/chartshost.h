@@ -1,22 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "ui/charts/chartsmodule.h"
+
 #include <QLibrary>
 #include <QList>
 #include <QPointer>
 #include <QString>
-#include <QStringList>
-
-#include <functional>
 
 class ChartOutput;
-class ChartsModule;
 class MessageBoxes;
 class QWidget;
-struct CatalogueProduct;
-struct PriceChartData;
-struct SpendingChartData;
-struct SuggestionsData;
 
 // The run's chart windows. Qt Charts is loaded with the first window, so start-up does not pay for it.
 class ChartHost {
@@ -30,16 +24,11 @@ public:
     void setModuleDirectory(const QString& directory) { m_moduleDirectory = directory; }
     void setOutput(ChartOutput* output) { m_output = output; }
 
-    // A new window, not yet shown; nullptr when the module cannot be loaded, which the user is told in a box above
-    // opener, the screen that asked for the window.
-    QWidget* createPriceChart(QWidget* opener, const PriceChartData& data);
-    QWidget* createSpendingChart(QWidget* opener, const SpendingChartData& data);
-    QWidget* createSuggestions(QWidget* opener, const SuggestionsData& data,
-                               std::function<bool(const CatalogueProduct&)> addToList);
-    QWidget* createPhoneList(QWidget* opener, const QStringList& lines);
+    // A new window of the data's kind, not yet shown; nullptr when the module cannot be loaded, which the user is
+    // told in a box above opener, the screen that asked for the window.
+    QWidget* create(QWidget* opener, const ChartData& data);
     // The chart of a window made from data marked loading; nothing when the window is gone.
-    void fillPriceChart(QWidget* window, const PriceChartData& data);
-    void fillSpendingChart(QWidget* window, const SpendingChartData& data);
+    void fill(QWidget* window, const ChartData& data);
     // "終了": every chart window ends with it.
     void closeAll();
     QList<QWidget*> windows() const;
