@@ -20,9 +20,11 @@ public:
 
     void fillWindow(QWidget* window, const ChartData& data) override
     {
+        // A kind that can open while the history is read must have its fillChartWindow, or its window would say
+        // 「読み込み中…」 for ever: without one this does not compile.
         std::visit(
             [window](const auto& kind) {
-                if constexpr (requires { fillChartWindow(window, kind); })
+                if constexpr (requires { kind.loading; })
                     fillChartWindow(window, kind);
             },
             data);

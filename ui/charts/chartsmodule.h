@@ -23,9 +23,9 @@ struct PhoneListRequest {
     QStringList lines;
 };
 
-// Every kind of window the module makes, named by the data it shows. A new kind is one more alternative here, and
-// its window's source file defines newChartWindow for it (and fillChartWindow, when it opens while the history is
-// read); neither the module nor the navigator's host changes.
+// Every kind of window the module makes, named by the data it shows. A new kind is one more alternative here and
+// its declarations below, defined in its window's source file: newChartWindow, and fillChartWindow when its data
+// has a loading flag (it can open while the history is read). Neither the module nor the navigator's host changes.
 using ChartData = std::variant<PriceChartData, SpendingChartData, SuggestionsRequest, PhoneListRequest>;
 
 // What a window saves, prints and reports through; both outlive it.
@@ -34,7 +34,7 @@ struct ChartContext {
     ChartOutput& output;
 };
 
-// Inside the module only, one of each per kind.
+// Inside the module only.
 QWidget* newChartWindow(const PriceChartData& data, const ChartContext& context);
 QWidget* newChartWindow(const SpendingChartData& data, const ChartContext& context);
 QWidget* newChartWindow(const SuggestionsRequest& request, const ChartContext& context);
