@@ -139,25 +139,25 @@ template <typename Data> Result<ChartData> chartData(Result<Data> read)
 QWidget* Navigator::openAfterRead(QWidget* opener, const std::function<Result<ChartData>()>& read,
                                   std::optional<ChartData> whileReading)
 {
-    if (!whileReading) {
-        const Result<ChartData> data = read();
-        if (!data) {
-            m_boxes.inform(opener, data.message());
-            return nullptr;
-        }
-        return showChart(m_charts.create(opener, *data));
-    }
+    std::optional<Result<ChartData>> done;
     auto result = std::make_shared<std::optional<Result<ChartData>>>();
-    QThread* thread = QThread::create([read, result] { result->emplace(read()); });
-    thread->start();
-    if (thread->wait(QDeadlineTimer(m_loadingAfter))) {
-        delete thread;
-        const Result<ChartData>& data = **result;
-        if (!data) {
-            m_boxes.inform(opener, data.message());
+    QThread* thread = nullptr;
+    if (!whileReading) {
+        done = read();
+    } else {
+        thread = QThread::create([read, result] { result->emplace(read()); });
+        thread->start();
+        if (thread->wait(QDeadlineTimer(m_loadingAfter))) {
+            delete thread;
+            done = std::move(*result);
+        }
+    }
+    if (done) {
+        if (!*done) {
+            m_boxes.inform(opener, done->message());
             return nullptr;
         }
-        return showChart(m_charts.create(opener, *data));
+        return showChart(m_charts.create(opener, **done));
     }
     m_reads.removeAll(nullptr);
     m_reads << thread;

@@ -4,6 +4,7 @@
 
 #include "app/browserhost.h"
 #include "app/chartshost.h"
+#include "core/result.h"
 
 #include <QList>
 #include <QObject>
