@@ -251,7 +251,7 @@ QWidget* Navigator::openPhoneList()
         const Result<QStringList> lines = phoneListLines(m_workDir);
         if (!lines)
             return lines.status();
-        return ChartData(PhoneListRequest{*lines});
+        return ChartData(PhoneListRequest{.lines = *lines});
     });
 }
 

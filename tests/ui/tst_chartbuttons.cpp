@@ -352,7 +352,7 @@ void TestChartButtons::fill_reachesOnlyAWindowOfItsKind()
     PriceChartData price;
     price.recordNo = 3;
     charts.fill(window, price);
-    charts.fill(window, PhoneListRequest{{QStringLiteral("牛乳")}});
+    charts.fill(window, PhoneListRequest{.lines = {QStringLiteral("牛乳")}});
     QCOMPARE(labelText(window, "heading"), QStringLiteral("読み込み中…"));
 
     HistoryContents history;

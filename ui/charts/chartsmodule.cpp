@@ -12,7 +12,7 @@ class Module final : public ChartsModule {
 public:
     QWidget* createWindow(const ChartData& data, MessageBoxes& boxes, ChartOutput* output) override
     {
-        const ChartContext context{boxes, output ? *output : m_output};
+        const ChartContext context{.boxes = boxes, .output = output ? *output : m_output};
         QWidget* window = std::visit([&context](const auto& kind) { return newChartWindow(kind, context); }, data);
         window->setAttribute(Qt::WA_DeleteOnClose);
         return window;
