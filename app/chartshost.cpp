@@ -17,41 +17,16 @@ ChartHost::~ChartHost()
     closeAll();
 }
 
-QWidget* ChartHost::createPriceChart(QWidget* opener, const PriceChartData& data)
+QWidget* ChartHost::create(QWidget* opener, const ChartData& data)
 {
     ChartsModule* charts = module(opener);
-    return charts ? m_windows.keep(charts->createPriceChartWindow(data, m_boxes)) : nullptr;
+    return charts ? m_windows.keep(charts->createWindow(data, m_boxes)) : nullptr;
 }
 
-QWidget* ChartHost::createSpendingChart(QWidget* opener, const SpendingChartData& data)
-{
-    ChartsModule* charts = module(opener);
-    return charts ? m_windows.keep(charts->createSpendingChartWindow(data, m_boxes)) : nullptr;
-}
-
-QWidget* ChartHost::createSuggestions(QWidget* opener, const SuggestionsData& data,
-                                      std::function<bool(const CatalogueProduct&)> addToList)
-{
-    ChartsModule* charts = module(opener);
-    return charts ? m_windows.keep(charts->createSuggestionsWindow(data, std::move(addToList))) : nullptr;
-}
-
-QWidget* ChartHost::createPhoneList(QWidget* opener, const QStringList& lines)
-{
-    ChartsModule* charts = module(opener);
-    return charts ? m_windows.keep(charts->createPhoneListWindow(lines, m_boxes)) : nullptr;
-}
-
-void ChartHost::fillPriceChart(QWidget* window, const PriceChartData& data)
+void ChartHost::fill(QWidget* window, const ChartData& data)
 {
     if (window && m_loader.loaded())
-        m_loader.module()->fillPriceChartWindow(window, data);
-}
-
-void ChartHost::fillSpendingChart(QWidget* window, const SpendingChartData& data)
-{
-    if (window && m_loader.loaded())
-        m_loader.module()->fillSpendingChartWindow(window, data);
+        m_loader.module()->fillWindow(window, data);
 }
 
 ChartsModule* ChartHost::module(QWidget* opener)

@@ -3,20 +3,13 @@
 
 #include "app/moduleloader.h"
 #include "app/windowlist.h"
+#include "ui/charts/chartsmodule.h"
 
 #include <QList>
 #include <QString>
-#include <QStringList>
 
-#include <functional>
-
-class ChartsModule;
 class MessageBoxes;
 class QWidget;
-struct CatalogueProduct;
-struct PriceChartData;
-struct SpendingChartData;
-struct SuggestionsData;
 
 // The run's chart windows. Qt Charts is loaded with the first window, so start-up does not pay for it.
 class ChartHost {
@@ -29,16 +22,11 @@ public:
 
     void setModuleDirectory(const QString& directory) { m_loader.setDirectory(directory); }
 
-    // A new window, not yet shown; nullptr when the module cannot be loaded, which the user is told in a box above
-    // opener, the screen that asked for the window.
-    QWidget* createPriceChart(QWidget* opener, const PriceChartData& data);
-    QWidget* createSpendingChart(QWidget* opener, const SpendingChartData& data);
-    QWidget* createSuggestions(QWidget* opener, const SuggestionsData& data,
-                               std::function<bool(const CatalogueProduct&)> addToList);
-    QWidget* createPhoneList(QWidget* opener, const QStringList& lines);
+    // A new window of the data's kind, not yet shown; nullptr when the module cannot be loaded, which the user is
+    // told in a box above opener, the screen that asked for the window.
+    QWidget* create(QWidget* opener, const ChartData& data);
     // The chart of a window made from data marked loading; nothing when the window is gone.
-    void fillPriceChart(QWidget* window, const PriceChartData& data);
-    void fillSpendingChart(QWidget* window, const SpendingChartData& data);
+    void fill(QWidget* window, const ChartData& data);
     // "終了": every chart window ends with it.
     void closeAll() { m_windows.closeAll(); }
     QList<QWidget*> windows() const { return m_windows.open(); }

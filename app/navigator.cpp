@@ -123,39 +123,58 @@ void Navigator::backToList(QWidget* screen)
     m_list.activateWindow();
 }
 
-// The read runs on a thread of its own and hands over plain values; the window is made and filled here.
-template <typename Data, typename Read, typename Create, typename Fill>
-QWidget* Navigator::openAfterRead(QWidget* opener, Read read, Data loading, Create create, Fill fill)
+namespace {
+
+// A read's value as the chart module takes it.
+template <typename Data> Result<ChartData> chartData(Result<Data> read)
 {
-    auto result = std::make_shared<std::optional<Result<Data>>>();
-    QThread* thread = QThread::create([read, result] { result->emplace(read()); });
-    thread->start();
-    if (thread->wait(QDeadlineTimer(m_loadingAfter))) {
-        delete thread;
-        const Result<Data>& data = **result;
-        if (!data) {
-            m_boxes.inform(opener, data.message());
+    if (!read)
+        return read.status();
+    return ChartData(std::move(*read));
+}
+
+} // namespace
+
+// The window is made and filled here, on the screens' thread, whichever thread read.
+QWidget* Navigator::openAfterRead(QWidget* opener, const std::function<Result<ChartData>()>& read,
+                                  std::optional<ChartData> whileReading)
+{
+    std::optional<Result<ChartData>> done;
+    auto result = std::make_shared<std::optional<Result<ChartData>>>();
+    QThread* thread = nullptr;
+    if (!whileReading) {
+        done = read();
+    } else {
+        thread = QThread::create([read, result] { result->emplace(read()); });
+        thread->start();
+        if (thread->wait(QDeadlineTimer(m_loadingAfter))) {
+            delete thread;
+            done = std::move(*result);
+        }
+    }
+    if (done) {
+        if (!*done) {
+            m_boxes.inform(opener, done->message());
             return nullptr;
         }
-        return showChart(create(*data));
+        return showChart(m_charts.create(opener, **done));
     }
     m_reads.removeAll(nullptr);
     m_reads << thread;
-    loading.loading = true;
-    QWidget* window = showChart(create(loading));
+    QWidget* window = showChart(m_charts.create(opener, *whileReading));
     const QPointer<QWidget> shown(window);
     // The screen that asked may be gone by the time the read ends ("一覧" closes the entry screen).
     const QPointer<QWidget> asked(opener);
-    connect(thread, &QThread::finished, this, [this, thread, result, shown, asked, fill] {
+    connect(thread, &QThread::finished, this, [this, thread, result, shown, asked] {
         thread->deleteLater();
-        const Result<Data>& data = **result;
+        const Result<ChartData>& data = **result;
         if (!data) {
             if (shown)
                 shown->close();
             m_boxes.inform(asked ? asked.data() : &m_list, data.message());
             return;
         }
-        fill(shown.data(), *data);
+        m_charts.fill(shown.data(), *data);
     });
     return window;
 }
@@ -177,65 +196,63 @@ QWidget* Navigator::openPriceChart(qint32 recordNo)
     }
     m_catalogue.recordBuffer() = kept;
 
-    const auto read = [history = PurchaseHistory(m_workDir), known]() -> Result<PriceChartData> {
+    const auto read = [history = PurchaseHistory(m_workDir), known] {
         Result<PriceChartData> data = readPriceChart(history, known.recordNo);
         if (data) {
             data->averagePrice = known.averagePrice;
             if (!known.productName.isEmpty())
                 data->productName = known.productName;
         }
-        return data;
+        return chartData(std::move(data));
     };
-    return openAfterRead(
-        m_entry, read, known, [this](const PriceChartData& data) { return m_charts.createPriceChart(m_entry, data); },
-        [this](QWidget* window, const PriceChartData& data) { m_charts.fillPriceChart(window, data); });
+    PriceChartData loading = known;
+    loading.loading = true;
+    return openAfterRead(m_entry, read, loading);
 }
 
 QWidget* Navigator::openSpendingChart()
 {
-    const auto read = [history = PurchaseHistory(m_workDir), today = m_clock.now().date()] {
-        return readSpendingChart(history, today);
+    const QDate today = m_clock.now().date();
+    const auto read = [history = PurchaseHistory(m_workDir), today] {
+        return chartData(readSpendingChart(history, today));
     };
     SpendingChartData loading;
-    const QDate today = m_clock.now().date();
     for (int i = 11; i >= 0; --i)
         loading.months.append(QDate(today.year(), today.month(), 1).addMonths(-i));
-    return openAfterRead(
-        &m_list, read, loading, [this](const SpendingChartData& data) { return m_charts.createSpendingChart(&m_list, data); },
-        [this](QWidget* window, const SpendingChartData& data) { m_charts.fillSpendingChart(window, data); });
+    loading.loading = true;
+    return openAfterRead(&m_list, read, loading);
 }
 
 QWidget* Navigator::openSuggestions()
 {
-    const Result<HistoryContents> history = readSuggestionHistory(m_workDir);
-    if (!history) {
-        m_boxes.inform(&m_list, history.message());
-        return nullptr;
-    }
-    const Result<QByteArray> records = m_catalogue.readAllRecords();
-    if (!records) {
-        m_boxes.inform(&m_list, records.message());
-        return nullptr;
-    }
-    // A list that cannot be read marks nothing as on it; adding still reports its own failure.
-    const Result<QStringList> listed = ShoppingList(m_workDir).lines();
-    const QStringList todaysList = listed ? *listed : QStringList();
-    const SuggestionsData data =
-        suggestionsOf(*history, catalogueProducts(*records), todaysList, m_clock.now().date());
-    QPointer<Form2> list(&m_list);
-    return showChart(m_charts.createSuggestions(&m_list, data, [list](const CatalogueProduct& product) {
-        return list && list->addProduct(product.recordNo, product.remainingText, product.averageText, product.name);
-    }));
+    const auto read = [this]() -> Result<ChartData> {
+        const Result<HistoryContents> history = readSuggestionHistory(m_workDir);
+        if (!history)
+            return history.status();
+        const Result<QByteArray> records = m_catalogue.readAllRecords();
+        if (!records)
+            return records.status();
+        // A list that cannot be read marks nothing as on it; adding still reports its own failure.
+        const Result<QStringList> listed = ShoppingList(m_workDir).lines();
+        const QStringList todaysList = listed ? *listed : QStringList();
+        SuggestionsRequest request;
+        request.data = suggestionsOf(*history, catalogueProducts(*records), todaysList, m_clock.now().date());
+        request.addToList = [list = QPointer<Form2>(&m_list)](const CatalogueProduct& product) {
+            return list && list->addProduct(product.recordNo, product.remainingText, product.averageText, product.name);
+        };
+        return ChartData(std::move(request));
+    };
+    return openAfterRead(&m_list, read);
 }
 
 QWidget* Navigator::openPhoneList()
 {
-    const Result<QStringList> lines = phoneListLines(m_workDir);
-    if (!lines) {
-        m_boxes.inform(&m_list, lines.message());
-        return nullptr;
-    }
-    return showChart(m_charts.createPhoneList(&m_list, *lines));
+    return openAfterRead(&m_list, [this]() -> Result<ChartData> {
+        const Result<QStringList> lines = phoneListLines(m_workDir);
+        if (!lines)
+            return lines.status();
+        return ChartData(PhoneListRequest{.lines = *lines});
+    });
 }
 
 // Beside the screen the user works on: to its right where the screen has room, else to its left, else against the

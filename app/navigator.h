@@ -4,12 +4,15 @@
 
 #include "app/browserhost.h"
 #include "app/chartshost.h"
+#include "core/result.h"
 
 #include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <chrono>
+#include <functional>
+#include <optional>
 
 class Catalogue;
 class Clock;
@@ -61,8 +64,12 @@ private:
     void showInsteadOfList(QWidget* screen);
     void backToList(QWidget* screen);
     QWidget* showChart(QWidget* window);
-    template <typename Data, typename Read, typename Create, typename Fill>
-    QWidget* openAfterRead(QWidget* opener, Read read, Data loading, Create create, Fill fill);
+    // Every window of the chart module opens through here: read what it shows, tell a failure in a box above opener
+    // (the screen that asked), show the window beside the screens. A read given whileReading runs beside the screens
+    // and hands over plain values: one that takes longer than loadingAfter shows the window made from whileReading
+    // (marked loading) at once and fills it when done. A read without runs here, on the screens' thread.
+    QWidget* openAfterRead(QWidget* opener, const std::function<Result<ChartData>()>& read,
+                           std::optional<ChartData> whileReading = std::nullopt);
 
     Form2& m_list;
     Catalogue& m_catalogue;

@@ -9,6 +9,7 @@
 #include "ui/common/look.h"
 #include "ui/common/palette.h"
 #include "app/navigator.h"
+#include "core/historysummary.h"
 #include "core/purchasehistory.h"
 #include "core/shoppinglist.h"
 #include "tests/support/testfiles.h"
@@ -78,6 +79,8 @@ private Q_SLOTS:
     void chartThatCannotOpen_isToldAboveTheScreenThatAsked();
     void longRead_showsLoadingThenFills_data();
     void longRead_showsLoadingThenFills();
+    void fill_reachesOnlyAWindowOfItsKind();
+    void everyKind_opensThroughTheModule();
 };
 
 void TestChartButtons::entryScreenButton_opensPriceChartOfShownRecord()
@@ -331,6 +334,77 @@ void TestChartButtons::longRead_showsLoadingThenFills()
     QTRY_COMPARE_WITH_TIMEOUT(labelText(window, "heading"), filled, 10000);
     QVERIFY(!window->findChild<QWidget*>(QStringLiteral("chartView"))->isHidden());
     QVERIFY(window->findChild<QPushButton*>(QStringLiteral("savePng"))->isEnabled());
+    QCOMPARE(boxes.shown, QStringList());
+}
+
+// Through the module's one entry, as the navigator's reads go: a window is filled only by its own kind's data.
+void TestChartButtons::fill_reachesOnlyAWindowOfItsKind()
+{
+    FakeMessageBoxes boxes;
+    ChartHost charts(boxes, QStringLiteral(KAIMONOCHO_CHARTS_MODULE_DIR));
+    QWidget opener;
+    SpendingChartData loading;
+    loading.loading = true;
+    QWidget* window = charts.create(&opener, loading);
+    QVERIFY(window);
+    QCOMPARE(window->objectName(), QStringLiteral("spendingChartWindow"));
+    QCOMPARE(labelText(window, "heading"), QStringLiteral("読み込み中…"));
+
+    PriceChartData price;
+    price.recordNo = 3;
+    charts.fill(window, price);
+    charts.fill(window, PhoneListRequest{.lines = {QStringLiteral("牛乳")}});
+    QCOMPARE(labelText(window, "heading"), QStringLiteral("読み込み中…"));
+
+    HistoryContents history;
+    Purchase milk;
+    milk.date = QDate(2026, 12, 2);
+    milk.category = QStringLiteral("食品");
+    milk.amount = 190;
+    history.purchases = {milk};
+    charts.fill(window, spendingChartOf(history, QDate(2026, 12, 22)));
+    QCOMPARE(labelText(window, "heading"), QStringLiteral("2026年1月から2026年12月までの12か月の合計：190円"));
+    QCOMPARE(charts.windows(), QList<QWidget*>{window});
+    QCOMPARE(boxes.shown, QStringList());
+}
+
+namespace {
+
+// A kind of window as the navigator asks for it, while its read goes on when it can be.
+template <typename Data> ChartData askedFor()
+{
+    Data data{};
+    if constexpr (requires { data.loading; })
+        data.loading = true;
+    return data;
+}
+
+// Every kind ChartData names.
+template <std::size_t... Kinds> QList<ChartData> everyKind(std::index_sequence<Kinds...>)
+{
+    return {askedFor<std::variant_alternative_t<Kinds, ChartData>>()...};
+}
+
+} // namespace
+
+// A kind added to ChartData without its window fails here, whatever else it forgot.
+void TestChartButtons::everyKind_opensThroughTheModule()
+{
+    FakeMessageBoxes boxes;
+    ChartHost charts(boxes, QStringLiteral(KAIMONOCHO_CHARTS_MODULE_DIR));
+    QWidget opener;
+    QStringList titles;
+    for (const ChartData& kind : everyKind(std::make_index_sequence<std::variant_size_v<ChartData>>())) {
+        QWidget* window = charts.create(&opener, kind);
+        QVERIFY(window);
+        QVERIFY(window->isWindow());
+        QVERIFY(window->testAttribute(Qt::WA_DeleteOnClose));
+        QVERIFY(!window->accessibleName().isEmpty());
+        titles << window->windowTitle();
+    }
+    QCOMPARE(charts.windows().size(), qsizetype(std::variant_size_v<ChartData>));
+    titles.removeDuplicates();
+    QCOMPARE(titles.size(), qsizetype(std::variant_size_v<ChartData>));
     QCOMPARE(boxes.shown, QStringList());
 }
 

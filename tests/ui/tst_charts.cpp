@@ -27,6 +27,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QValueAxis>
 #include <memory>
 
 namespace {
@@ -165,6 +166,11 @@ private Q_SLOTS:
     void headline_setLater_isSaid();
     void priceChart_dateTicksNeverRepeat_data();
     void priceChart_dateTicksNeverRepeat();
+    void captions_areTheSameInEveryWindow_data();
+    void captions_areTheSameInEveryWindow();
+    void priceChart_purchaseWithoutStore_isNamedSo();
+    void yenAxis_wholeYenWithRoomAbove_data();
+    void yenAxis_wholeYenWithRoomAbove();
 };
 
 void TestCharts::priceChart_namesCheapestStoreAndShowsTables()
@@ -389,6 +395,73 @@ void TestCharts::priceChart_dateTicksNeverRepeat()
              qPrintable(labels.join(u' ')));
     for (const QString& label : std::as_const(labels))
         QVERIFY2(QDateTime::fromString(label, time->format()).isValid(), qPrintable(label));
+}
+
+void TestCharts::captions_areTheSameInEveryWindow_data()
+{
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("month") << monthText(QDate(2026, 1, 1)) << u"2026年1月"_qs;
+    QTest::newRow("month, any day of it") << monthText(QDate(2026, 12, 31)) << u"2026年12月"_qs;
+    QTest::newRow("store") << storeText(u"イオン"_qs) << u"イオン"_qs;
+    QTest::newRow("store kept as written") << storeText(u" 駅前店"_qs) << u" 駅前店"_qs;
+    QTest::newRow("no store") << storeText(QString()) << u"（店舗なし）"_qs;
+    QTest::newRow("blank store") << storeText(u"　 "_qs) << u"（店舗なし）"_qs;
+    QTest::newRow("yen") << yenText(1234) << u"1,234円"_qs;
+    QTest::newRow("yen, a fraction") << yenText(98.5) << u"98.5円"_qs;
+    QTest::newRow("count") << countText(-1) << u"-1個"_qs;
+    QTest::newRow("lines skipped") << skippedLinesText(3) << u"3行を読み飛ばしました"_qs;
+}
+
+void TestCharts::captions_areTheSameInEveryWindow()
+{
+    QFETCH(QString, caption);
+    QFETCH(QString, expected);
+    QCOMPARE(caption, expected);
+}
+
+void TestCharts::priceChart_purchaseWithoutStore_isNamedSo()
+{
+    FakeMessageBoxes boxes;
+    FakeChartOutput output;
+    PriceChartData data = milkChart();
+    data.points[1].store = QString();
+    data.stores[0].store = QString();
+    PriceChartWindow window(data, boxes, output);
+    QCOMPARE(labelText(&window, "heading"), QStringLiteral("いちばん安いのは（店舗なし）：95円"));
+    QCOMPARE(window.storeTable()->item(0, 0)->text(), QStringLiteral("（店舗なし）"));
+    QCOMPARE(window.purchaseTable()->model()->index(1, 1).data().toString(), QStringLiteral("（店舗なし）"));
+    const qint64 nov9 = QDateTime(QDate(2026, 11, 9), QTime(0, 0)).toMSecsSinceEpoch();
+    QCOMPARE(window.tipAt(nov9), QStringLiteral("<html>2026/11/08 18:30<br>（店舗なし）<br>2個 × 95円</html>"));
+}
+
+void TestCharts::yenAxis_wholeYenWithRoomAbove_data()
+{
+    QTest::addColumn<double>("low");
+    QTest::addColumn<double>("high");
+    QTest::addColumn<double>("above");
+    QTest::newRow("a tenth above the prices") << 0.0 << 120.0 << 1.1;
+    QTest::newRow("room for the totals") << 0.0 << 1800.0 << 1.15;
+    QTest::newRow("a take-back below zero") << -300.0 << 1000.0 << 1.1;
+    QTest::newRow("nothing above zero") << 0.0 << 0.0 << 1.1;
+}
+
+void TestCharts::yenAxis_wholeYenWithRoomAbove()
+{
+    QFETCH(double, low);
+    QFETCH(double, high);
+    QFETCH(double, above);
+    QFont font = QApplication::font();
+    font.setPointSizeF(11);
+    const std::unique_ptr<QValueAxis> axis(yenAxis(QStringLiteral("円"), low, high, above, font));
+    // Nice numbers only widen the range: the highest point has its room, and a flat chart still spans a yen.
+    QVERIFY2(axis->min() <= low, qPrintable(QString::number(axis->min())));
+    QVERIFY2(axis->max() >= std::max(high * above, low + 1), qPrintable(QString::number(axis->max())));
+    QVERIFY(axis->max() < 3 * std::max(high * above, low + 1));
+    QCOMPARE(axis->labelFormat(), QStringLiteral("%.0f"));
+    QCOMPARE(axis->titleText(), QStringLiteral("円"));
+    QCOMPARE(axis->titleFont(), font);
+    QCOMPARE(axis->labelsFont(), font);
 }
 
 QTEST_MAIN(TestCharts)

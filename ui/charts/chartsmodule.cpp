@@ -3,51 +3,34 @@
 #include "ui/charts/chartsmodule.h"
 
 #include "ui/charts/chartoutput.h"
-#include "ui/charts/phonelistwindow.h"
-#include "ui/charts/pricechartwindow.h"
-#include "ui/charts/spendingchartwindow.h"
-#include "ui/charts/suggestionswindow.h"
+
+#include <QWidget>
 
 namespace {
 
 class Module final : public ChartsModule {
 public:
-    QWidget* createPriceChartWindow(const PriceChartData& data, MessageBoxes& boxes, ChartOutput* output) override
+    QWidget* createWindow(const ChartData& data, MessageBoxes& boxes, ChartOutput* output) override
     {
-        return ready(new PriceChartWindow(data, boxes, output ? *output : m_output));
-    }
-    QWidget* createSpendingChartWindow(const SpendingChartData& data, MessageBoxes& boxes, ChartOutput* output) override
-    {
-        return ready(new SpendingChartWindow(data, boxes, output ? *output : m_output));
-    }
-    QWidget* createSuggestionsWindow(const SuggestionsData& data,
-                                     std::function<bool(const CatalogueProduct&)> addToList) override
-    {
-        return ready(new SuggestionsWindow(data, std::move(addToList)));
-    }
-    QWidget* createPhoneListWindow(const QStringList& lines, MessageBoxes& boxes, ChartOutput* output) override
-    {
-        return ready(new PhoneListWindow(lines, boxes, output ? *output : m_output));
-    }
-
-    void fillPriceChartWindow(QWidget* window, const PriceChartData& data) override
-    {
-        if (auto* chart = qobject_cast<PriceChartWindow*>(window))
-            chart->fill(data);
-    }
-    void fillSpendingChartWindow(QWidget* window, const SpendingChartData& data) override
-    {
-        if (auto* chart = qobject_cast<SpendingChartWindow*>(window))
-            chart->fill(data);
-    }
-
-private:
-    static QWidget* ready(QWidget* window)
-    {
+        const ChartContext context{.boxes = boxes, .output = output ? *output : m_output};
+        QWidget* window = std::visit([&context](const auto& kind) { return newChartWindow(kind, context); }, data);
         window->setAttribute(Qt::WA_DeleteOnClose);
         return window;
     }
 
+    void fillWindow(QWidget* window, const ChartData& data) override
+    {
+        // A kind that can open while the history is read must have its fillChartWindow, or its window would say
+        // 「読み込み中…」 for ever: without one this does not compile.
+        std::visit(
+            [window](const auto& kind) {
+                if constexpr (requires { kind.loading; })
+                    fillChartWindow(window, kind);
+            },
+            data);
+    }
+
+private:
     QtChartOutput m_output;
 };
 

@@ -1,17 +1,47 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <QStringList>
+#include "core/historysummary.h"
+#include "core/suggestions.h"
 
+#include <QStringList>
 #include <functional>
+#include <variant>
 
 class ChartOutput;
 class MessageBoxes;
 class QWidget;
-struct CatalogueProduct;
-struct PriceChartData;
-struct SpendingChartData;
-struct SuggestionsData;
+
+// "そろそろ買う物": addToList puts a product on the day's list as the list screen does, false when it could not.
+struct SuggestionsRequest {
+    SuggestionsData data;
+    std::function<bool(const CatalogueProduct&)> addToList;
+};
+
+// "スマホに送る": the lines as a print would put them on paper. libqrencode comes with the module only.
+struct PhoneListRequest {
+    QStringList lines;
+};
+
+// Every kind of window the module makes, named by the data it shows. A new kind is one more alternative here and
+// its declarations below, defined in its window's source file: newChartWindow, and fillChartWindow when its data
+// has a loading flag (it can open while the history is read). Neither the module nor the navigator's host changes.
+using ChartData = std::variant<PriceChartData, SpendingChartData, SuggestionsRequest, PhoneListRequest>;
+
+// What a window saves, prints and reports through; both outlive it.
+struct ChartContext {
+    MessageBoxes& boxes;
+    ChartOutput& output;
+};
+
+// Inside the module only.
+QWidget* newChartWindow(const PriceChartData& data, const ChartContext& context);
+QWidget* newChartWindow(const SpendingChartData& data, const ChartContext& context);
+QWidget* newChartWindow(const SuggestionsRequest& request, const ChartContext& context);
+QWidget* newChartWindow(const PhoneListRequest& request, const ChartContext& context);
+// The chart of a window made from data marked loading, once the history is read.
+void fillChartWindow(QWidget* window, const PriceChartData& data);
+void fillChartWindow(QWidget* window, const SpendingChartData& data);
 
 // The chart windows live in a module of their own, loaded when the first one opens, so that a run that never opens
 // one does not load Qt Charts. The module exports one function, kChartsModuleEntry, returning its ChartsModule.
@@ -21,19 +51,10 @@ public:
     // A new window, not yet shown, that deletes itself when closed. Saving and printing go through output, or the
     // system's file and print dialogs when none is given; failures are reported through boxes. Both must outlive the
     // window.
-    virtual QWidget* createPriceChartWindow(const PriceChartData& data, MessageBoxes& boxes,
-                                            ChartOutput* output = nullptr) = 0;
-    virtual QWidget* createSpendingChartWindow(const SpendingChartData& data, MessageBoxes& boxes,
-                                               ChartOutput* output = nullptr) = 0;
-    // "そろそろ買う物": addToList puts a product on the day's list as the list screen does, false when it could not.
-    virtual QWidget* createSuggestionsWindow(const SuggestionsData& data,
-                                             std::function<bool(const CatalogueProduct&)> addToList) = 0;
-    // "スマホに送る": lines as a print would put them on paper. libqrencode comes with this module only.
-    virtual QWidget* createPhoneListWindow(const QStringList& lines, MessageBoxes& boxes,
-                                           ChartOutput* output = nullptr) = 0;
-    // A window made from data marked loading gets its chart once the history is read.
-    virtual void fillPriceChartWindow(QWidget* window, const PriceChartData& data) = 0;
-    virtual void fillSpendingChartWindow(QWidget* window, const SpendingChartData& data) = 0;
+    virtual QWidget* createWindow(const ChartData& data, MessageBoxes& boxes, ChartOutput* output = nullptr) = 0;
+    // A window made from data marked loading gets its chart once the history is read; one of another kind, or of a
+    // kind that never loads, is left as it is.
+    virtual void fillWindow(QWidget* window, const ChartData& data) = 0;
 };
 
 inline constexpr char kChartsModuleName[] = "kaimonocho_charts";

@@ -23,6 +23,7 @@
 #include <QTabWidget>
 #include <QTableWidgetItem>
 #include <QVBoxLayout>
+#include <QValueAxis>
 #include <cmath>
 
 namespace {
@@ -50,6 +51,16 @@ QString countText(double count)
     return decimalText(count) + QStringLiteral("個");
 }
 
+QString monthText(const QDate& month)
+{
+    return QStringLiteral("%1年%2月").arg(month.year()).arg(month.month());
+}
+
+QString storeText(const QString& store)
+{
+    return store.trimmed().isEmpty() ? QStringLiteral("（店舗なし）") : store;
+}
+
 QTableWidgetItem* tableCell(const QString& text, bool number)
 {
     auto* item = new QTableWidgetItem(text);
@@ -57,6 +68,70 @@ QTableWidgetItem* tableCell(const QString& text, bool number)
     if (number)
         item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return item;
+}
+
+QValueAxis* yenAxis(const QString& title, double low, double high, double above, const QFont& font)
+{
+    auto* yen = new QValueAxis;
+    yen->setTitleText(title);
+    yen->setTitleFont(font);
+    yen->setLabelsFont(font);
+    yen->setLabelFormat(QStringLiteral("%.0f"));
+    yen->setRange(low, high <= low ? low + 1 : high * above);
+    yen->applyNiceNumbers();
+    return yen;
+}
+
+QLabel* newHeading(QWidget* window, bool large)
+{
+    auto* heading = new QLabel(window);
+    heading->setObjectName(QStringLiteral("heading"));
+    heading->setTextFormat(Qt::PlainText);
+    heading->setWordWrap(true);
+    if (large) {
+        QFont headingFont = window->font();
+        headingFont.setPointSizeF(12);
+        headingFont.setBold(true);
+        heading->setFont(headingFont);
+    }
+    return heading;
+}
+
+QLabel* newSkippedLabel(QWidget* window)
+{
+    auto* skipped = new QLabel(window);
+    skipped->setObjectName(QStringLiteral("skipped"));
+    skipped->setTextFormat(Qt::PlainText);
+    return skipped;
+}
+
+QString skippedLinesText(qsizetype lines)
+{
+    return QStringLiteral("%1行を読み飛ばしました").arg(lines);
+}
+
+QPushButton* newButton(const QString& text, const QString& objectName, QWidget* window)
+{
+    auto* button = new QPushButton(text, window);
+    button->setObjectName(objectName);
+    button->setAutoDefault(false);
+    button->setAccessibleName(text);
+    return button;
+}
+
+SideWindow::SideWindow(const QString& title) : QWidget(nullptr, Qt::Window)
+{
+    setWindowTitle(title);
+    setAccessibleName(title);
+}
+
+void SideWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 QString QtChartOutput::pngPath(QWidget* parent, const QString& suggestedName)
@@ -72,28 +147,17 @@ bool QtChartOutput::confirmPrint(QPrinter& printer, QWidget* parent)
 }
 
 ChartWindow::ChartWindow(MessageBoxes& boxes, ChartOutput& output, const QString& title, const QString& pictureName)
-    : QWidget(nullptr, Qt::Window), m_boxes(boxes), m_output(output), m_pictureName(pictureName)
+    : SideWindow(title), m_boxes(boxes), m_output(output), m_pictureName(pictureName)
 {
-    setWindowTitle(title);
-    setAccessibleName(title);
     resize(720, 600);
 
     m_layout = new QVBoxLayout(this);
-    m_heading = new QLabel(this);
-    m_heading->setObjectName(QStringLiteral("heading"));
-    m_heading->setTextFormat(Qt::PlainText);
-    m_heading->setWordWrap(true);
-    QFont headingFont = font();
-    headingFont.setPointSizeF(12);
-    headingFont.setBold(true);
-    m_heading->setFont(headingFont);
+    m_heading = newHeading(this);
     // The window's first focus: a screen reader reads the headline as the window opens, and again from Tab.
     m_heading->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
     m_heading->setFocusPolicy(Qt::StrongFocus);
     m_heading->setFocus();
-    m_skipped = new QLabel(this);
-    m_skipped->setObjectName(QStringLiteral("skipped"));
-    m_skipped->setTextFormat(Qt::PlainText);
+    m_skipped = newSkippedLabel(this);
     m_skipped->hide();
     // Given its chart at once: a chart set later does not free the one the view made for itself.
     auto* chart = new QChart;
@@ -111,16 +175,9 @@ ChartWindow::ChartWindow(MessageBoxes& boxes, ChartOutput& output, const QString
     m_tables->setObjectName(QStringLiteral("tables"));
 
     auto* buttons = new QHBoxLayout;
-    m_save = new QPushButton(QStringLiteral("PNG保存"), this);
-    m_save->setObjectName(QStringLiteral("savePng"));
-    m_print = new QPushButton(QStringLiteral("印刷"), this);
-    m_print->setObjectName(QStringLiteral("print"));
-    auto* close = new QPushButton(QStringLiteral("閉じる"), this);
-    close->setObjectName(QStringLiteral("close"));
-    for (QPushButton* button : {m_save, m_print, close}) {
-        button->setAutoDefault(false);
-        button->setAccessibleName(button->text());
-    }
+    m_save = newButton(QStringLiteral("PNG保存"), QStringLiteral("savePng"), this);
+    m_print = newButton(QStringLiteral("印刷"), QStringLiteral("print"), this);
+    QPushButton* close = newButton(QStringLiteral("閉じる"), QStringLiteral("close"), this);
     buttons->addStretch();
     buttons->addWidget(m_save);
     buttons->addWidget(m_print);
@@ -155,7 +212,7 @@ void ChartWindow::setSkippedLines(qsizetype lines)
 {
     if (lines <= 0)
         return;
-    m_skipped->setText(QStringLiteral("%1行を読み飛ばしました").arg(lines));
+    m_skipped->setText(skippedLinesText(lines));
     m_skipped->setAccessibleName(m_skipped->text());
     m_skipped->show();
     describeHeadline();
@@ -213,15 +270,6 @@ void ChartWindow::showNothingToChart(const QString& text)
     m_save->setEnabled(false);
     m_print->setEnabled(false);
     m_layout->addStretch();
-}
-
-void ChartWindow::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        close();
-        return;
-    }
-    QWidget::keyPressEvent(event);
 }
 
 void ChartWindow::savePng()

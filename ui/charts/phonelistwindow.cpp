@@ -3,13 +3,13 @@
 
 #include "core/phonelist.h"
 #include "ui/charts/chartoutput.h"
+#include "ui/charts/chartsmodule.h"
 #include "ui/charts/qrcodeimage.h"
 #include "ui/common/announce.h"
 #include "ui/common/messageboxes.h"
 #include "ui/common/taborder.h"
 
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QSaveFile>
@@ -25,17 +25,11 @@ constexpr int kSavedScale = 8;
 } // namespace
 
 PhoneListWindow::PhoneListWindow(const QStringList& lines, MessageBoxes& boxes, ChartOutput& output)
-    : QWidget(nullptr, Qt::Window), m_boxes(boxes), m_output(output), m_codes(splitIntoCodes(lines, fitsOneQrCode))
+    : SideWindow(QStringLiteral("スマホに送る")), m_boxes(boxes), m_output(output),
+      m_codes(splitIntoCodes(lines, fitsOneQrCode))
 {
-    const QString title = QStringLiteral("スマホに送る");
-    setWindowTitle(title);
-    setAccessibleName(title);
-
     auto* layout = new QVBoxLayout(this);
-    m_heading = new QLabel(this);
-    m_heading->setObjectName(QStringLiteral("heading"));
-    m_heading->setTextFormat(Qt::PlainText);
-    m_heading->setWordWrap(true);
+    m_heading = newHeading(this, false);
     m_code = new QLabel(this);
     m_code->setObjectName(QStringLiteral("code"));
     m_code->setAlignment(Qt::AlignCenter);
@@ -45,24 +39,16 @@ PhoneListWindow::PhoneListWindow(const QStringList& lines, MessageBoxes& boxes, 
     m_page->setTextFormat(Qt::PlainText);
     m_page->setAlignment(Qt::AlignCenter);
 
-    m_previous = new QPushButton(QStringLiteral("前へ"), this);
-    m_previous->setObjectName(QStringLiteral("previous"));
-    m_next = new QPushButton(QStringLiteral("次へ"), this);
-    m_next->setObjectName(QStringLiteral("next"));
-    auto* save = new QPushButton(QStringLiteral("PNG保存"), this);
-    save->setObjectName(QStringLiteral("savePng"));
-    auto* close = new QPushButton(QStringLiteral("閉じる"), this);
-    close->setObjectName(QStringLiteral("close"));
+    m_previous = newButton(QStringLiteral("前へ"), QStringLiteral("previous"), this);
+    m_next = newButton(QStringLiteral("次へ"), QStringLiteral("next"), this);
+    QPushButton* save = newButton(QStringLiteral("PNG保存"), QStringLiteral("savePng"), this);
+    QPushButton* close = newButton(QStringLiteral("閉じる"), QStringLiteral("close"), this);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(m_previous);
     buttons->addWidget(m_page, 1);
     buttons->addWidget(m_next);
     auto* actions = new QHBoxLayout;
     actions->addStretch();
-    for (QPushButton* button : {m_previous, m_next, save, close}) {
-        button->setAutoDefault(false);
-        button->setAccessibleName(button->text());
-    }
     actions->addWidget(save);
     actions->addWidget(close);
 
@@ -126,11 +112,7 @@ void PhoneListWindow::savePng()
             QStringLiteral("画像「%1」を保存できませんでした。保存先と書き込みの許可を確かめてください。").arg(path));
 }
 
-void PhoneListWindow::keyPressEvent(QKeyEvent* event)
+QWidget* newChartWindow(const PhoneListRequest& request, const ChartContext& context)
 {
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        close();
-        return;
-    }
-    QWidget::keyPressEvent(event);
+    return new PhoneListWindow(request.lines, context.boxes, context.output);
 }

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "ui/charts/chartwindow.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QStringList>
-#include <QWidget>
 
 class ChartOutput;
 class MessageBoxes;
@@ -12,8 +13,8 @@ class QLabel;
 class QPushButton;
 
 // "スマホに送る": the day's list as QR codes a phone's camera reads as text, one code at a time with "前へ" and
-// "次へ" when it takes several. An ordinary window beside the screens; Escape closes it.
-class PhoneListWindow final : public QWidget {
+// "次へ" when it takes several.
+class PhoneListWindow final : public SideWindow {
     Q_OBJECT
 public:
     // lines: what a print would put on paper.
@@ -29,9 +30,6 @@ public:
     void showNext() { showCode(m_shown + 1); }
     void showPrevious() { showCode(m_shown - 1); }
     void savePng();
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     MessageBoxes& m_boxes;

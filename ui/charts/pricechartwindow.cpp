@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/charts/pricechartwindow.h"
 
+#include "ui/charts/chartsmodule.h"
+
 #include <QAbstractTableModel>
 #include <QChart>
 #include <QChartView>
@@ -19,11 +21,6 @@
 #include <algorithm>
 
 namespace {
-
-QString storeName(const QString& store)
-{
-    return store.trimmed().isEmpty() ? QStringLiteral("（店舗なし）") : store;
-}
 
 QString dateTimeText(const QDateTime& at)
 {
@@ -46,7 +43,7 @@ public:
         case 0:
             return dateTimeText(p.at);
         case 1:
-            return storeName(p.store);
+            return storeText(p.store);
         case 2:
             return countText(p.count);
         default:
@@ -97,7 +94,7 @@ void PriceChartWindow::fill(const PriceChartData& data)
     for (const PricePoint& p : std::as_const(m_data.points))
         m_times.append(p.at.toMSecsSinceEpoch());
     const StorePrices& cheapest = m_data.stores.first();
-    setHeading(QStringLiteral("いちばん安いのは%1：%2").arg(storeName(cheapest.store), yenText(cheapest.lowestPrice)));
+    setHeading(QStringLiteral("いちばん安いのは%1：%2").arg(storeText(cheapest.store), yenText(cheapest.lowestPrice)));
     buildChart();
     buildTables();
 }
@@ -146,13 +143,7 @@ void PriceChartWindow::buildChart()
     time->setRange(days.from, days.to);
     time->setTickCount(days.tickCount);
     time->setLabelsFont(font());
-    auto* yen = new QValueAxis;
-    yen->setTitleText(QStringLiteral("単価（円）"));
-    yen->setTitleFont(font());
-    yen->setLabelsFont(font());
-    yen->setLabelFormat(QStringLiteral("%.0f"));
-    yen->setRange(low, high <= low ? low + 1 : high * 1.1);
-    yen->applyNiceNumbers();
+    QValueAxis* yen = yenAxis(QStringLiteral("単価（円）"), low, high, 1.1, font());
     chart->addAxis(time, Qt::AlignBottom);
     chart->addAxis(yen, Qt::AlignLeft);
     for (QAbstractSeries* series : chart->series()) {
@@ -181,7 +172,7 @@ QString PriceChartWindow::tipAt(qint64 msecsSinceEpoch) const
         msecsSinceEpoch - (after - 1)->at.toMSecsSinceEpoch() < after->at.toMSecsSinceEpoch() - msecsSinceEpoch)
         nearest = after - 1;
     // As markup, so that a store's name is never read as markup itself.
-    const QStringList lines{dateTimeText(nearest->at), storeName(nearest->store),
+    const QStringList lines{dateTimeText(nearest->at), storeText(nearest->store),
                             QStringLiteral("%1 × %2").arg(countText(nearest->count), yenText(nearest->unitPrice))};
     QStringList escaped;
     for (const QString& line : lines)
@@ -198,7 +189,7 @@ void PriceChartWindow::buildTables()
         {QStringLiteral("店舗"), QStringLiteral("最安値"), QStringLiteral("最後の価格"), QStringLiteral("購入回数")});
     for (int row = 0; row < m_data.stores.size(); ++row) {
         const StorePrices& store = m_data.stores.at(row);
-        m_storeTable->setItem(row, 0, tableCell(storeName(store.store), false));
+        m_storeTable->setItem(row, 0, tableCell(storeText(store.store), false));
         m_storeTable->setItem(row, 1, tableCell(yenText(store.lowestPrice), true));
         m_storeTable->setItem(row, 2, tableCell(yenText(store.lastPrice), true));
         m_storeTable->setItem(row, 3, tableCell(QStringLiteral("%1回").arg(store.purchases), true));
@@ -223,4 +214,15 @@ void PriceChartWindow::buildTables()
     m_purchaseTable->verticalHeader()->hide();
     m_purchaseTable->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     addTable(m_purchaseTable, QStringLiteral("購入の一覧"));
+}
+
+QWidget* newChartWindow(const PriceChartData& data, const ChartContext& context)
+{
+    return new PriceChartWindow(data, context.boxes, context.output);
+}
+
+void fillChartWindow(QWidget* window, const PriceChartData& data)
+{
+    if (auto* chart = qobject_cast<PriceChartWindow*>(window))
+        chart->fill(data);
 }

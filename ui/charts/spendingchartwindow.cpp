@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/charts/spendingchartwindow.h"
 
+#include "ui/charts/chartsmodule.h"
+
 #include <QBarCategoryAxis>
 #include <QBarSet>
 #include <QChart>
@@ -13,15 +15,6 @@
 #include <QTableWidget>
 #include <QValueAxis>
 #include <algorithm>
-
-namespace {
-
-QString monthText(const QDate& month)
-{
-    return QStringLiteral("%1年%2月").arg(month.year()).arg(month.month());
-}
-
-} // namespace
 
 SpendingChartWindow::SpendingChartWindow(const SpendingChartData& data, MessageBoxes& boxes, ChartOutput& output)
     : ChartWindow(boxes, output, QStringLiteral("家計グラフ"), QStringLiteral("家計グラフ")), m_data(data)
@@ -72,7 +65,6 @@ void SpendingChartWindow::buildChart()
     auto* axis = new QBarCategoryAxis;
     axis->append(months);
     axis->setLabelsFont(font());
-    auto* yen = new QValueAxis;
     double low = 0;
     double high = 0;
     for (int m = 0; m < 12; ++m) {
@@ -83,12 +75,7 @@ void SpendingChartWindow::buildChart()
         high = std::max(high, m_data.monthTotals.at(m));
     }
     // Room above the highest bar for its total.
-    yen->setRange(low, high <= low ? low + 1 : high * 1.15);
-    yen->applyNiceNumbers();
-    yen->setLabelFormat(QStringLiteral("%.0f"));
-    yen->setTitleText(QStringLiteral("円"));
-    yen->setTitleFont(font());
-    yen->setLabelsFont(font());
+    QValueAxis* yen = yenAxis(QStringLiteral("円"), low, high, 1.15, font());
     chart->addAxis(axis, Qt::AlignBottom);
     chart->addAxis(yen, Qt::AlignLeft);
     m_series->attachAxis(axis);
@@ -145,4 +132,15 @@ void SpendingChartWindow::buildTable()
     m_table->verticalHeader()->hide();
     m_table->resizeColumnsToContents();
     addTable(m_table, QStringLiteral("月ごとの表"));
+}
+
+QWidget* newChartWindow(const SpendingChartData& data, const ChartContext& context)
+{
+    return new SpendingChartWindow(data, context.boxes, context.output);
+}
+
+void fillChartWindow(QWidget* window, const SpendingChartData& data)
+{
+    if (auto* chart = qobject_cast<SpendingChartWindow*>(window))
+        chart->fill(data);
 }

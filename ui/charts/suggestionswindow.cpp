@@ -1,14 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/charts/suggestionswindow.h"
 
-#include "ui/charts/chartwindow.h"
+#include "ui/charts/chartsmodule.h"
 #include "ui/common/announce.h"
 #include "ui/common/taborder.h"
 
 #include <QAbstractTableModel>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
@@ -105,29 +104,19 @@ QString intervalText(const std::optional<double>& interval)
 }
 
 SuggestionsWindow::SuggestionsWindow(const SuggestionsData& data, AddToList addToList)
-    : QWidget(nullptr, Qt::Window), m_data(data), m_addToList(std::move(addToList))
+    : SideWindow(QStringLiteral("そろそろ買う物")), m_data(data), m_addToList(std::move(addToList))
 {
-    const QString title = QStringLiteral("そろそろ買う物");
-    setWindowTitle(title);
+    const QString title = windowTitle();
     resize(760, 480);
 
     auto* layout = new QVBoxLayout(this);
-    m_heading = new QLabel(this);
-    m_heading->setObjectName(QStringLiteral("heading"));
-    m_heading->setTextFormat(Qt::PlainText);
-    m_heading->setWordWrap(true);
-    QFont headingFont = font();
-    headingFont.setPointSizeF(12);
-    headingFont.setBold(true);
-    m_heading->setFont(headingFont);
+    m_heading = newHeading(this);
     m_heading->setText(headline());
     m_heading->setAccessibleName(headline());
     // The headline is the window's first words.
     setAccessibleName(headline());
-    m_skipped = new QLabel(this);
-    m_skipped->setObjectName(QStringLiteral("skipped"));
-    m_skipped->setTextFormat(Qt::PlainText);
-    m_skipped->setText(QStringLiteral("%1行を読み飛ばしました").arg(m_data.skippedLines));
+    m_skipped = newSkippedLabel(this);
+    m_skipped->setText(skippedLinesText(m_data.skippedLines));
     m_skipped->setAccessibleName(m_skipped->text());
     m_skipped->setVisible(m_data.skippedLines > 0);
 
@@ -149,19 +138,14 @@ SuggestionsWindow::SuggestionsWindow(const SuggestionsData& data, AddToList addT
         m_table->setCurrentIndex(m_model->index(0, Name));
     m_table->setVisible(!m_data.due.isEmpty());
 
-    m_add = new QPushButton(QStringLiteral("追加"), this);
-    m_add->setObjectName(QStringLiteral("add"));
-    m_addAll = new QPushButton(QStringLiteral("すべて追加"), this);
-    m_addAll->setObjectName(QStringLiteral("addAll"));
-    auto* close = new QPushButton(QStringLiteral("閉じる"), this);
-    close->setObjectName(QStringLiteral("close"));
+    m_add = newButton(QStringLiteral("追加"), QStringLiteral("add"), this);
+    m_addAll = newButton(QStringLiteral("すべて追加"), QStringLiteral("addAll"), this);
+    QPushButton* close = newButton(QStringLiteral("閉じる"), QStringLiteral("close"), this);
     m_add->setAccessibleDescription(QStringLiteral("選んだ商品を買い物リストに追加します"));
     m_addAll->setAccessibleDescription(QStringLiteral("まだ追加していない商品をすべて買い物リストに追加します"));
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     for (QPushButton* button : {m_add, m_addAll, close}) {
-        button->setAutoDefault(false);
-        button->setAccessibleName(button->text());
         button->setEnabled(button == close || !m_data.due.isEmpty());
         buttons->addWidget(button);
     }
@@ -224,11 +208,7 @@ void SuggestionsWindow::showOnList(int line)
     Q_EMIT m_model->dataChanged(at, at);
 }
 
-void SuggestionsWindow::keyPressEvent(QKeyEvent* event)
+QWidget* newChartWindow(const SuggestionsRequest& request, const ChartContext&)
 {
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        close();
-        return;
-    }
-    QWidget::keyPressEvent(event);
+    return new SuggestionsWindow(request.data, request.addToList);
 }

@@ -2,8 +2,8 @@
 #pragma once
 
 #include "core/suggestions.h"
+#include "ui/charts/chartwindow.h"
 
-#include <QWidget>
 #include <functional>
 
 class QLabel;
@@ -12,8 +12,8 @@ class QTableView;
 class SuggestionsModel;
 
 // "そろそろ買う物": the due products, most overdue first, each of which can be put on the day's shopping list as a
-// click on its remaining count on the list screen puts it. An ordinary window beside the screens; Escape closes it.
-class SuggestionsWindow final : public QWidget {
+// click on its remaining count on the list screen puts it.
+class SuggestionsWindow final : public SideWindow {
     Q_OBJECT
 public:
     // Adds the product to the day's list as the list screen does; false when it could not (the user has been told).
@@ -29,9 +29,6 @@ public:
     void addAll();
 
     enum Column { Name, LastPurchase, Interval, Remaining, Due, CheapestStore, CheapestPrice, OnList, ColumnCount };
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void showOnList(int line);
