@@ -6,6 +6,7 @@
 #include "app/commandline.h"
 #include "core/datafolder.h"
 #include "core/fileaccess.h"
+#include "core/writejournal.h"
 #include "ui/list/form2.h"
 #include "ui/common/look.h"
 #include "ui/common/messageboxes.h"
@@ -15,7 +16,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QIcon>
-#include <QLockFile>
 
 namespace {
 
@@ -56,11 +56,18 @@ int main(int argc, char** argv)
     }
     const QString workDir = *folder;
     // Before any file is touched: a second copy on the same folder would overwrite this one's writes.
-    const Result<std::unique_ptr<QLockFile>> lock = lockDataFolder(workDir);
+    const Result<std::unique_ptr<DataFolderLock>> lock = lockDataFolder(workDir);
     if (!lock) {
         boxes.inform(lock.message());
         return 1;
     }
+    // Still before anything reads the files: a write that a crash stopped part way is taken back, and said once.
+    bool rolledBack = false;
+    const Status journal = WriteJournal(workDir).rollBack(&rolledBack);
+    if (!journal)
+        boxes.inform(journal.message());
+    else if (rolledBack)
+        boxes.inform(WriteJournal::rolledBackMessage());
     Catalogue catalogue(workDir);
     SystemClock clock;
     PrinterHost printer(boxes);

@@ -4,6 +4,7 @@
 #include "core/catalogue.h"
 #include "core/conversions.h"
 #include "core/entry.h"
+#include "core/purchasehistory.h"
 #include "bench/fullcatalogue.h"
 
 #include <QFile>
@@ -43,6 +44,62 @@ void BM_writeEntry(benchmark::State& state)
     }
 }
 BENCHMARK(BM_writeEntry);
+
+// A purchase as the entry screen books it: the history line, the record, and the journal that keeps the pair whole.
+void BM_writeEntryBooked(benchmark::State& state)
+{
+    const FullCatalogue& full = FullCatalogue::instance();
+    Catalogue catalogue(full.dir());
+    if (!full.ok() || !catalogue.openCatalogue() || !catalogue.readRecord(kRecord)) {
+        state.SkipWithError("could not read the record");
+        return;
+    }
+    catalogue.closeCatalogue();
+    EntryTexts texts = recordTexts(catalogue.recordBuffer(), QString::number(kRecord), ShowVariant::Opened);
+    texts.todayCount = QStringLiteral("1");
+    texts.todayUnitPrice = QStringLiteral("120");
+    const PurchaseHistory history(full.dir());
+    const QDateTime at(QDate(2026, 12, 22), QTime(9, 5));
+    for (auto _ : state) {
+        Result<WriteOutcome> outcome = writeEntry(texts, catalogue, history, at);
+        if (!outcome) {
+            state.SkipWithError("writeEntry failed");
+            return;
+        }
+        benchmark::DoNotOptimize(outcome);
+    }
+    QFile::remove(history.filePath());
+}
+BENCHMARK(BM_writeEntryBooked);
+
+// Its floor without the journal: a line appended and synced, the record written and synced.
+void BM_floorBooked(benchmark::State& state)
+{
+    const FullCatalogue& full = FullCatalogue::instance();
+    const qint64 offset = qint64(kRecord - 1) * ProductRecord::kSize;
+    const QString linePath = full.dir() + QStringLiteral("/floor.csv");
+    const QByteArray line("2026-12-22T09:05:00,16384,\"食品\",\"明治\",\"牛乳\",\"イオン\",1,120,120\r\n");
+    char bytes[ProductRecord::kSize];
+    for (auto _ : state) {
+        QFile lines(linePath);
+        QFile file(full.file());
+        if (!lines.open(QIODevice::Append | QIODevice::Unbuffered) ||
+            !file.open(QIODevice::ReadWrite | QIODevice::Unbuffered)) {
+            state.SkipWithError("open failed");
+            return;
+        }
+        benchmark::DoNotOptimize(lines.write(line));
+        benchmark::DoNotOptimize(::fdatasync(lines.handle()));
+        file.seek(offset);
+        benchmark::DoNotOptimize(file.read(bytes, ProductRecord::kSize));
+        file.seek(offset);
+        benchmark::DoNotOptimize(file.write(bytes, ProductRecord::kSize));
+        benchmark::DoNotOptimize(::fdatasync(file.handle()));
+        benchmark::ClobberMemory();
+    }
+    QFile::remove(linePath);
+}
+BENCHMARK(BM_floorBooked);
 
 // The floor: open, one 140-byte read, one 140-byte write at the same offset, close.
 void BM_floor(benchmark::State& state)

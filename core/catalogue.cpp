@@ -212,48 +212,71 @@ Result<qint32> Catalogue::appendRecord()
     return qint32(m_count);
 }
 
-Status Catalogue::storeAt(qint64 offset)
+Result<QByteArray> Catalogue::coveredBy(qint64 offset)
 {
-    const qint64 oldLength = m_length;
-    const QByteArray bytes = m_buffer.toBytes();
-
-    // Keep what the write covers, to put it back should the write stop part way. A write usually follows the read of
-    // the same record, whose bytes are still at hand.
+    // A write usually follows the read of the same record, whose bytes are still at hand.
     QByteArray covered;
-    if (offset < oldLength) {
-        const qint64 length = qMin<qint64>(oldLength - offset, ProductRecord::kSize);
+    if (offset < m_length) {
+        const qint64 length = qMin<qint64>(m_length - offset, ProductRecord::kSize);
         if (m_readAheadAt >= 0 && offset >= m_readAheadAt && offset + length <= m_readAheadAt + m_readAhead.size()) {
             covered = m_readAhead.mid(offset - m_readAheadAt, length);
         } else {
             covered.resize(length);
             if (!m_file->seek(offset) || m_file->read(covered.data(), length) != length)
-                return Status::failure(cannotReadMessage(m_file->errorString()));
+                return Result<QByteArray>::failure(cannotReadMessage(m_file->errorString()));
+            // The write that follows a journal's read of them needs them again.
+            m_readAhead = covered;
+            m_readAheadAt = offset;
         }
     }
+    return covered;
+}
+
+Result<FileUndo> Catalogue::undoOfWrite(qint32 recordNo)
+{
+    if (!isOpen())
+        return Result<FileUndo>::failure(notOpenMessage());
+    const qint64 offset = qint64(recordNo - 1) * ProductRecord::kSize;
+    const Result<QByteArray> covered = coveredBy(offset);
+    if (!covered)
+        return covered.status();
+    FileUndo undo;
+    undo.fileName = catalogueName();
+    undo.oldLength = m_length;
+    undo.at = offset;
+    undo.bytes = *covered;
+    undo.newLength = qMax(m_length, offset + ProductRecord::kSize);
+    return undo;
+}
+
+Status Catalogue::storeAt(qint64 offset)
+{
+    const qint64 oldLength = m_length;
+    const QByteArray bytes = m_buffer.toBytes();
+
+    // Keep what the write covers, to put it back should the write stop part way.
+    const Result<QByteArray> covered = coveredBy(offset);
+    if (!covered)
+        return covered.status();
     m_readAheadAt = -1;
 
     // Synced before the screen reports the purchase written: after a power cut the record is the new one, never half
     // of each where it straddles a page.
-    bool written = false;
     QString reason;
-    if (!m_file->seek(offset) || m_file->write(bytes) != ProductRecord::kSize)
-        reason = m_file->errorString();
-    else if (!fileaccess::syncData(*m_file))
-        reason = fileaccess::systemReason();
-    else
-        written = true;
-    if (written) {
+    if (fileaccess::writeAllAt(*m_file, offset, bytes, &reason) && fileaccess::syncData(*m_file)) {
         m_length = qMax(oldLength, offset + ProductRecord::kSize);
         // The record as it now stands in the file: reading it back right after the write needs no trip to the disk.
         m_readAhead = bytes;
         m_readAheadAt = offset;
         return Status();
     }
+    if (reason.isEmpty())
+        reason = fileaccess::systemReason();
 
-    if (!covered.isEmpty() && m_file->seek(offset))
-        m_file->write(covered);
+    if (!covered->isEmpty())
+        (void)fileaccess::writeAllAt(*m_file, offset, *covered);
     if (m_file->size() != oldLength)
-        m_file->resize(oldLength);
+        (void)fileaccess::truncate(*m_file, oldLength);
     return Status::failure(cannotWriteMessage(reason));
 }
 

@@ -4,6 +4,7 @@
 
 #include "core/productrecord.h"
 #include "core/result.h"
+#include "core/writejournal.h"
 
 #include <QString>
 #include <memory>
@@ -40,6 +41,11 @@ public:
     void closeCatalogue();
     bool isOpen() const;
 
+    // What would put the file back after writeRecord(recordNo), recordNo = recordCount + 1 for appendRecord: the
+    // record's bytes as they are (for a new record, those after the last whole record, which it overwrites) and the
+    // file's length. Read from the open file.
+    [[nodiscard]] Result<FileUndo> undoOfWrite(qint32 recordNo);
+
     // The bytes of all whole records in one read, for a search: the file is opened for reading only and closed again,
     // so a search neither creates nor changes it. A missing file holds no records. Buffer and count stay as they are.
     [[nodiscard]] Result<QByteArray> readAllRecords() const;
@@ -55,6 +61,8 @@ public:
 
 private:
     Status storeAt(qint64 offset);
+    // The file's bytes that a record written at offset covers.
+    Result<QByteArray> coveredBy(qint64 offset);
 
     QString m_workDir;
     std::unique_ptr<QFile> m_file;

@@ -3,6 +3,9 @@
 #include "core/entry.h"
 
 #include "core/conversions.h"
+#include "core/writejournal.h"
+
+#include <QFileInfo>
 
 #include <bit>
 #include <cmath>
@@ -187,6 +190,19 @@ Purchase purchaseOf(const ProductRecord& buffer, qint32 recordNo, const WriteTar
     return purchase;
 }
 
+// The journal of one purchase: the record's bytes and the history's length as they are now.
+Status beginJournal(const WriteJournal& journal, Catalogue& catalogue, qint32 recordNo, const PurchaseHistory& history,
+                    const Purchase& purchase)
+{
+    const Result<FileUndo> record = catalogue.undoOfWrite(recordNo);
+    if (!record)
+        return record.status();
+    const Result<FileUndo> line = history.undoOfAppend(purchase);
+    if (!line)
+        return line.status();
+    return journal.begin({*record, *line});
+}
+
 Result<WriteOutcome> bookAndStore(const EntryTexts& texts, Catalogue& catalogue, const PurchaseHistory* history,
                                   const QDateTime& at)
 {
@@ -204,20 +220,38 @@ Result<WriteOutcome> bookAndStore(const EntryTexts& texts, Catalogue& catalogue,
     catalogue.setFixedText(ProductRecord::ProductName, texts.productName);
     catalogue.setFixedText(ProductRecord::CheapestStore, texts.store);
 
+    // Before either file is touched, a journal on the disk says how to put both back: a crash between the two writes
+    // then leaves nothing split, for the next start rolls back what the journal names.
+    const qint32 recordNo = target->append ? catalogue.recordCount() + 1 : target->recordNo;
+    const bool booksLine = history && target->count != 0;
+    const WriteJournal journal(QFileInfo(catalogue.filePath()).path());
+    std::optional<Purchase> purchase;
+    if (booksLine) {
+        purchase = purchaseOf(buffer, recordNo, *target, at);
+        const Status begun = beginJournal(journal, catalogue, recordNo, *history, *purchase);
+        if (!begun) {
+            buffer = before;
+            return begun;
+        }
+    }
+
     // The history line goes first: taking back an append is a cut, which needs no room on the disk.
     std::optional<PurchaseHistory::AppendMark> historyMark;
-    if (history && target->count != 0) {
-        const qint32 recordNo = target->append ? catalogue.recordCount() + 1 : target->recordNo;
-        const Result<PurchaseHistory::AppendMark> appended = history->append(purchaseOf(buffer, recordNo, *target, at));
+    if (booksLine) {
+        const Result<PurchaseHistory::AppendMark> appended = history->append(*purchase);
         if (!appended) {
             buffer = before;
+            (void)journal.rollBack();
             return appended.status();
         }
         historyMark = *appended;
     }
+    // The journal goes once both files are as they were; where they cannot be put back, it stays for the next start.
     const auto unbook = [&] {
         if (historyMark)
             (void)history->takeBack(*historyMark);
+        if (booksLine)
+            (void)journal.rollBack();
     };
 
     WriteOutcome outcome;
@@ -239,6 +273,16 @@ Result<WriteOutcome> bookAndStore(const EntryTexts& texts, Catalogue& catalogue,
             return written;
         }
         outcome.recordNo = target->recordNo;
+    }
+    if (booksLine) {
+        const Status committed = journal.commit();
+        if (!committed) {
+            // The journal would take the purchase back at the next start: it is taken back now, and said so.
+            (void)journal.rollBack();
+            (void)catalogue.openCatalogue();
+            buffer = before;
+            return committed;
+        }
     }
 
     // The record box now names the record just written, whether it kept its text or got the appended number. The

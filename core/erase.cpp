@@ -5,6 +5,7 @@
 
 #include "core/catalogue.h"
 #include "core/purchasehistory.h"
+#include "core/writejournal.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -168,10 +169,19 @@ void eraseAllData(const QString& workDir, const EraseQuestion& askForGood)
 {
     const QDir dir(workDir);
     ForGood forGood(askForGood, true);
+    // What goes to the trash is a catalogue and a history that agree: a write a crash left half done is taken back
+    // first.
+    const WriteJournal journal(workDir);
+    (void)journal.rollBack();
     // Each step on its own: a failure of one does not stop the next.
     (void)eraseFile(categoryListFile(workDir).filePath(), forGood);
     (void)eraseFile(storeListFile(workDir).filePath(), forGood);
-    (void)eraseFile(dir.filePath(QString::fromUtf16(kCatalogueFileName)), forGood);
+    const QString catalogue = dir.filePath(QString::fromUtf16(kCatalogueFileName));
+    const QString history = dir.filePath(QString::fromUtf16(kPurchaseHistoryFileName));
+    (void)eraseFile(catalogue, forGood);
     // Its record numbers would point at the products entered after the erase.
-    (void)eraseFile(dir.filePath(QString::fromUtf16(kPurchaseHistoryFileName)), forGood);
+    (void)eraseFile(history, forGood);
+    // A journal that could not be rolled back names files that are gone: it would put old bytes into new ones.
+    if (!QFileInfo::exists(catalogue) && !QFileInfo::exists(history))
+        (void)journal.discard();
 }

@@ -33,6 +33,34 @@ namespace fileaccess {
 // power cut. On failure systemReason() tells why.
 [[nodiscard]] bool syncData(QFile& file);
 
+// Writes all of bytes at the file's position (at its end for a file opened to append), a short write continued until
+// it fails; on failure reason, when given, learns the system's reason (a full disk, the size limit), not Qt's
+// "unknown error" of a short write.
+[[nodiscard]] bool writeAll(QFile& file, const QByteArray& bytes, QString* reason = nullptr);
+// Writes all of bytes at offset, as writeAll. Not for a file opened to append.
+[[nodiscard]] bool writeAllAt(QFile& file, qint64 offset, const QByteArray& bytes, QString* reason = nullptr);
+// Cuts or extends the open file to length.
+[[nodiscard]] bool truncate(QFile& file, qint64 length, QString* reason = nullptr);
+// Sends the folder's entries (a file made, renamed or removed there) on to the disk.
+[[nodiscard]] bool syncFolder(const QString& folder, QString* reason = nullptr);
+
+// Who the open file is on the disk, so that what a write made is what is taken away: the path may be a link.
+struct FileIdentity {
+    quint64 device = 0;
+    quint64 inode = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+[[nodiscard]] FileIdentity identityOf(const QFile& file);
+// Removes the file a write made at path: where path is a link, the file it leads to, the link kept, and only while
+// that is still the file made.
+[[nodiscard]] bool removeMadeFile(const QString& path, const FileIdentity& made, QString* reason = nullptr);
+
+// A test hook: every step that changes a file on the disk (an open for writing, a write, a cut, a sync, a removal)
+// passes here first. Once armed with n, the nth step from then ends the process with SIGKILL before the step runs,
+// as a crash or a power cut would end it there.
+void changingStep();
+void killAtChangingStep(int n);
+
 // A write past the file-size limit (RLIMIT_FSIZE) then fails with EFBIG, and its roll-back runs, instead of the
 // process ending with SIGXFSZ in the middle of it. Called once at start.
 void ignoreFileSizeSignal();

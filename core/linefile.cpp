@@ -163,7 +163,8 @@ Status LineFile::appendLine(const QString& line, textfile::Appended* appended) c
 {
     const QByteArray bytes = cp932::encode(line) + "\r\n";
 
-    // Unbuffered, so the one write below is the whole append and its count tells whether all of it reached the file.
+    // Unbuffered, so the write below is the whole append and tells whether all of it reached the file. A dangling
+    // link in the file's place counts as missing: the append makes the file it leads to.
     const bool existed = QFileInfo::exists(m_path);
     QString reason;
     const std::unique_ptr<QFile> file =
@@ -172,21 +173,21 @@ Status LineFile::appendLine(const QString& line, textfile::Appended* appended) c
         return cannotOpen(m_path, reason);
     const qint64 oldSize = file->size();
     // On the disk before the screen shows the line: a power cut then loses nothing the user saw added.
-    if (file->write(bytes) != bytes.size()) {
-        reason = file->errorString();
-    } else if (!fileaccess::syncData(*file)) {
+    if (fileaccess::writeAll(*file, bytes, &reason)) {
+        if (fileaccess::syncData(*file)) {
+            if (appended)
+                *appended = {oldSize, oldSize + bytes.size(), splitLines(bytes)};
+            return {};
+        }
         reason = fileaccess::systemReason();
-    } else {
-        if (appended)
-            *appended = {oldSize, oldSize + bytes.size(), splitLines(bytes)};
-        return {};
     }
     // A partial line would join the next one; cut the file back to what it was, or take away the file this append
-    // created, so that the folder is left as it was.
-    file->resize(oldSize);
+    // created (where a link led, the file, not the link), so that the folder is left as it was.
+    (void)fileaccess::truncate(*file, oldSize);
+    const fileaccess::FileIdentity made = fileaccess::identityOf(*file);
     file->close();
     if (!existed)
-        QFile::remove(m_path);
+        (void)fileaccess::removeMadeFile(m_path, made);
     return cannotWrite(m_path, reason);
 }
 

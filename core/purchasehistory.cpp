@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 #include <array>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <csv.h>
@@ -403,16 +404,11 @@ PurchaseHistory::PurchaseHistory(const QString& workDir)
 {
 }
 
-Result<PurchaseHistory::AppendMark> PurchaseHistory::append(const Purchase& purchase) const
-{
-    const bool existed = QFileInfo::exists(m_path);
-    QString reason;
-    const std::unique_ptr<QFile> file =
-        fileaccess::openRegularFile(m_path, QIODevice::ReadWrite | QIODevice::Unbuffered, &reason);
-    if (!file)
-        return cannotOpen(reason);
+namespace {
 
-    const qint64 oldSize = file->size();
+// What an append writes after the file's old bytes: the header into an empty file, a line end that a last line lacks.
+Result<QByteArray> appendedBytes(QFile* file, qint64 oldSize, const Purchase& purchase)
+{
     QByteArray bytes;
     if (oldSize == 0) {
         bytes = historyHeader();
@@ -426,40 +422,103 @@ Result<PurchaseHistory::AppendMark> PurchaseHistory::append(const Purchase& purc
         else if (last != '\n')
             bytes = "\r\n";
     }
-    bytes += historyLine(purchase);
+    return bytes + historyLine(purchase);
+}
+
+// The line that takes a purchase back: its count and amount negated.
+QByteArray cancellingLine(const Purchase& purchase)
+{
+    Purchase cancelled = purchase;
+    cancelled.count = -purchase.count;
+    cancelled.amount = -purchase.amount;
+    return historyLine(cancelled);
+}
+
+} // namespace
+
+Result<PurchaseHistory::AppendMark> PurchaseHistory::append(const Purchase& purchase) const
+{
+    // A dangling link in the file's place counts as missing: the append makes the file it leads to.
+    const bool existed = QFileInfo::exists(m_path);
+    QString reason;
+    const std::unique_ptr<QFile> file =
+        fileaccess::openRegularFile(m_path, QIODevice::ReadOnly | QIODevice::Append | QIODevice::Unbuffered, &reason);
+    if (!file)
+        return cannotOpen(reason);
+
+    const qint64 oldSize = file->size();
+    const Result<QByteArray> bytes = appendedBytes(file.get(), oldSize, purchase);
+    if (!bytes)
+        return bytes.status();
+    const AppendMark mark{oldSize, !existed, fileaccess::identityOf(*file)};
 
     // On the disk before the write is reported, as the catalogue's record is.
-    if (!file->seek(oldSize) || file->write(bytes) != bytes.size())
-        reason = file->errorString();
-    else if (!fileaccess::syncData(*file))
+    if (fileaccess::writeAll(*file, *bytes, &reason)) {
+        if (fileaccess::syncData(*file))
+            return mark;
         reason = fileaccess::systemReason();
-    else
-        return AppendMark{oldSize, !existed};
-
-    file->resize(oldSize);
-    (void)fileaccess::syncData(*file);
+    }
     file->close();
-    if (!existed)
-        QFile::remove(m_path);
+    (void)takeBack(mark);
     return cannotWrite(reason);
 }
 
 Status PurchaseHistory::takeBack(const AppendMark& mark) const
 {
-    if (mark.created) {
-        QFile created(m_path);
-        return created.remove() ? Status() : cannotTakeBack(created.errorString());
-    }
     QString reason;
-    const std::unique_ptr<QFile> file =
-        fileaccess::openRegularFile(m_path, QIODevice::ReadWrite | QIODevice::Unbuffered, &reason);
+    if (mark.created)
+        return fileaccess::removeMadeFile(m_path, mark.made, &reason) ? Status() : cannotTakeBack(reason);
+    const std::unique_ptr<QFile> file = fileaccess::openRegularFile(
+        m_path, QIODevice::ReadOnly | QIODevice::Append | QIODevice::Unbuffered | QIODevice::ExistingOnly, &reason);
     if (!file)
         return cannotTakeBack(reason);
-    if (!file->resize(mark.oldSize))
-        return cannotTakeBack(file->errorString());
+    const qint64 size = file->size();
+    if (size == mark.oldSize)
+        return {};
+    if (!fileaccess::truncate(*file, mark.oldSize, &reason)) {
+        if (errno != EPERM)
+            return cannotTakeBack(reason);
+        // An append-only file: what the append left stays, and a line after it cancels each purchase it reads as. A
+        // line cut short by a full disk may read as another purchase, or as none.
+        if (!file->seek(mark.oldSize))
+            return cannotTakeBack(file->errorString());
+        const QByteArray added = file->read(size - mark.oldSize);
+        QByteArray cancelling;
+        if (!added.endsWith('\n'))
+            cancelling = added.endsWith('\r') ? "\n" : "\r\n";
+        for (const Purchase& purchase : parseHistory(historyHeader() + added + "\r\n").purchases)
+            cancelling += cancellingLine(purchase);
+        if (!fileaccess::writeAll(*file, cancelling, &reason))
+            return cannotTakeBack(reason);
+    }
     if (!fileaccess::syncData(*file))
         return cannotTakeBack(fileaccess::systemReason());
     return {};
+}
+
+Result<FileUndo> PurchaseHistory::undoOfAppend(const Purchase& purchase) const
+{
+    FileUndo undo;
+    undo.fileName = QFileInfo(m_path).fileName();
+    undo.existed = QFileInfo::exists(m_path);
+    undo.cancelling = cancellingLine(purchase);
+    QByteArray bytes;
+    if (undo.existed) {
+        QString reason;
+        const std::unique_ptr<QFile> file = fileaccess::openRegularFile(m_path, QIODevice::ReadOnly, &reason);
+        if (!file)
+            return cannotOpen(reason);
+        undo.oldLength = file->size();
+        const Result<QByteArray> appended = appendedBytes(file.get(), undo.oldLength, purchase);
+        if (!appended)
+            return appended.status();
+        bytes = *appended;
+    } else {
+        bytes = historyHeader() + historyLine(purchase);
+    }
+    undo.at = undo.oldLength;
+    undo.newLength = undo.oldLength + bytes.size();
+    return undo;
 }
 
 Result<HistoryContents> PurchaseHistory::read() const

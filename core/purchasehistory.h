@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/fileaccess.h"
 #include "core/result.h"
+#include "core/writejournal.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -46,13 +48,18 @@ public:
     struct AppendMark {
         qint64 oldSize = 0;
         bool created = false;
+        fileaccess::FileIdentity made; // the file the append wrote, which a link in its place may lead to
     };
 
     // Appends the purchase's line and syncs it to the disk. A missing or empty file first gets the byte-order mark and
-    // the header; a last line without its CR LF gets one. On failure the file is as it was (removed if this made it).
+    // the header; a last line without its CR LF gets one. The file is opened to append only, so a file the user made
+    // append-only takes it. On failure the file is as it was (the file it made removed, a link in its place kept).
     [[nodiscard]] Result<AppendMark> append(const Purchase& purchase) const;
-    // Puts the file back to what it was before the append: cut back to its old size, or removed.
+    // Puts the file back to what it was before the append: cut back to its old size, or the file it made removed.
+    // A file that refuses the cut (append-only) gets the cancelling line instead.
     [[nodiscard]] Status takeBack(const AppendMark& mark) const;
+    // What puts the file back after append(purchase), for a write journal.
+    [[nodiscard]] Result<FileUndo> undoOfAppend(const Purchase& purchase) const;
 
     // Every purchase the file holds. A missing file is an empty history; lines that are no purchase (missing or extra
     // columns, text where a number or the date belongs, a broken quote, bytes that are not UTF-8) are skipped and

@@ -3,11 +3,15 @@
 #include "core/datafolder.h"
 #include "tests/support/testfiles.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QLockFile>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/time.h>
 #include <sys/wait.h>
 
@@ -46,6 +50,11 @@ private Q_SLOTS:
     void lockDataFolder_heldAnHourFromAnotherComputer_stillRefuses();
     void lockDataFolder_lockOfAnEndedProcess_isTakenOver();
     void lockDataFolder_fifoInPlace_isRefusedWithoutWaiting();
+    void lockDataFolder_fileNoRunningCopyHolds_isTakenOver_data();
+    void lockDataFolder_fileNoRunningCopyHolds_isTakenOver();
+    void lockDataFolder_heldByARunningCopy_refusesWhateverTheFileSays_data();
+    void lockDataFolder_heldByARunningCopy_refusesWhateverTheFileSays();
+    void fullDisk_atStart_isToldAsAFullDisk();
 };
 
 void TestDataFolder::dataFolder_choosesAndCreatesTheFolder_data()
@@ -163,9 +172,9 @@ void TestDataFolder::lockDataFolder_heldLock_refusesASecondCopyNamingTheFolder()
     const QString other = QDir(tmp.path()).filePath(QStringLiteral("別"));
     QVERIFY(QDir().mkpath(folder) && QDir().mkpath(other));
 
-    Result<std::unique_ptr<QLockFile>> first = lockDataFolder(folder);
+    Result<std::unique_ptr<DataFolderLock>> first = lockDataFolder(folder);
     QVERIFY2(first.ok(), qPrintable(first.message()));
-    const Result<std::unique_ptr<QLockFile>> second = lockDataFolder(folder);
+    const Result<std::unique_ptr<DataFolderLock>> second = lockDataFolder(folder);
     QVERIFY(!second.ok());
     QCOMPARE(second.message(), alreadyOpen(folder));
     // Another folder is another copy's business.
@@ -184,7 +193,7 @@ void TestDataFolder::lockDataFolder_heldAnHourFromAnotherComputer_stillRefuses()
     QTemporaryDir tmp;
     QByteArray lock;
     {
-        Result<std::unique_ptr<QLockFile>> mine = lockDataFolder(tmp.path());
+        Result<std::unique_ptr<DataFolderLock>> mine = lockDataFolder(tmp.path());
         QVERIFY(mine.ok());
         lock = fileBytes(lockPath(tmp.path()));
     }
@@ -197,9 +206,111 @@ void TestDataFolder::lockDataFolder_heldAnHourFromAnotherComputer_stillRefuses()
     const timeval times[2] = {anHourAgo, anHourAgo};
     QCOMPARE(::utimes(QFile::encodeName(lockPath(tmp.path())).constData(), times), 0);
 
-    const Result<std::unique_ptr<QLockFile>> second = lockDataFolder(tmp.path());
+    const Result<std::unique_ptr<DataFolderLock>> second = lockDataFolder(tmp.path());
     QVERIFY(!second.ok());
-    QCOMPARE(second.message(), alreadyOpen(tmp.path()));
+    // Which computer, and what to do when it is off.
+    QCOMPARE(second.message(),
+             QStringLiteral(
+                 "データを置くフォルダー「%1」は、別のコンピューター「another-computer」のかいもの帳が使っています。\n"
+                 "そのコンピューターでかいもの帳を終了してから、もう一度起動してください。"
+                 "そのコンピューターの電源が切れているなど、かいもの帳が動いていないときは、"
+                 "このフォルダーのファイル「.kaimonocho.lock」を削除してから、もう一度起動してください。\n"
+                 "このウィンドウは何も書き込まずに終わります。")
+                 .arg(tmp.path()));
+    QVERIFY(QFileInfo::exists(lockPath(tmp.path())));
+}
+
+void TestDataFolder::lockDataFolder_fileNoRunningCopyHolds_isTakenOver_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    const QByteArray host = QSysInfo::machineHostName().toUtf8();
+    QTest::newRow("empty: killed between making and writing it") << QByteArray();
+    QTest::newRow("garbled") << QByteArray("\x01\xff\x00zz");
+    QTest::newRow("a pid without a host") << QByteArray("12345\n");
+    QTest::newRow("this computer, a process that has ended") << "999999999\nkaimonocho\n" + host + '\n';
+    // The number of a dead copy, used since by another copy of the program: a running process of the same name.
+    QTest::newRow("this computer, a pid used again since") << "<child>\n<app>\n" + host + '\n';
+}
+
+void TestDataFolder::lockDataFolder_fileNoRunningCopyHolds_isTakenOver()
+{
+    QFETCH(QByteArray, content);
+    QTemporaryDir tmp;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::pause();
+        ::_exit(0);
+    }
+    content.replace("<child>", QByteArray::number(qint64(child)));
+    content.replace("<app>", QCoreApplication::applicationName().toUtf8());
+    writeFileBytes(lockPath(tmp.path()), content);
+    const Result<std::unique_ptr<DataFolderLock>> lock = lockDataFolder(tmp.path());
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    QVERIFY2(lock.ok(), qPrintable(lock.message()));
+    const std::optional<LockHolder> holder = parseLockFile(fileBytes(lockPath(tmp.path())));
+    QVERIFY(holder);
+    QCOMPARE(holder->pid, qint64(::getpid()));
+    QCOMPARE(holder->host, QSysInfo::machineHostName());
+}
+
+void TestDataFolder::lockDataFolder_heldByARunningCopy_refusesWhateverTheFileSays_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("message");
+    const QString here =
+        QStringLiteral("データを置くフォルダー「<tmp>」は、かいもの帳の別のウィンドウですでに開いています。\n"
+                       "そちらのウィンドウを使ってください。このウィンドウは何も書き込まずに終わります。");
+    QTest::newRow("still empty: the copy is starting") << QByteArray() << here;
+    QTest::newRow("a process that has ended")
+        << QByteArray("999999999\nkaimonocho\n") + QSysInfo::machineHostName().toUtf8() + '\n'
+        << here;
+    QTest::newRow("another computer, its lock seen by this one")
+        << QByteArray("4242\nkaimonocho\nanother-computer\n")
+        << QStringLiteral("データを置くフォルダー「<tmp>」は、別のコンピューター「another-"
+                          "computer」のかいもの帳ですでに開いています。\n"
+                          "そちらのかいもの帳を終了してから、もう一度起動してください。"
+                          "このウィンドウは何も書き込まずに終わります。");
+}
+
+// The holder is known by the operating system's lock on the file, not by what the file says.
+void TestDataFolder::lockDataFolder_heldByARunningCopy_refusesWhateverTheFileSays()
+{
+    QFETCH(const QByteArray, content);
+    QFETCH(const QString, message);
+    QTemporaryDir tmp;
+    writeFileBytes(lockPath(tmp.path()), content);
+    const int holder = ::open(QFile::encodeName(lockPath(tmp.path())).constData(), O_RDWR | O_CLOEXEC);
+    QVERIFY(holder >= 0);
+    QCOMPARE(::flock(holder, LOCK_EX | LOCK_NB), 0);
+    const Result<std::unique_ptr<DataFolderLock>> lock = lockDataFolder(tmp.path());
+    ::close(holder);
+    QVERIFY(!lock.ok());
+    QCOMPARE(lock.message(), resolved(message, tmp.path()));
+    QCOMPARE(fileBytes(lockPath(tmp.path())), content);
+}
+
+// A full disk is told as one, with the system's reason, not as a matter of permissions.
+void TestDataFolder::fullDisk_atStart_isToldAsAFullDisk()
+{
+    QTemporaryDir tmp;
+    QString folderMessage;
+    QString lockMessage;
+    {
+        const FileSizeLimit full(0);
+        folderMessage = dataFolder({tmp.path(), false}, tmp.path(), QString()).message();
+        lockMessage = lockDataFolder(tmp.path()).message();
+    }
+    QCOMPARE(withoutReason(folderMessage),
+             QStringLiteral("データを置くフォルダー「%1」のディスクに空きがないため、始められません。\n"
+                            "ディスクの空きを作ってから、もう一度起動してください。")
+                 .arg(tmp.path()));
+    QCOMPARE(withoutReason(lockMessage),
+             QStringLiteral("データを置くフォルダー「%1」のディスクに空きがないため、使用中の目印「.kaimonocho."
+                            "lock」を作れませんでした。\n"
+                            "ディスクの空きを作ってから、もう一度起動してください。")
+                 .arg(tmp.path()));
+    QVERIFY(!QFileInfo::exists(lockPath(tmp.path())));
 }
 
 void TestDataFolder::lockDataFolder_lockOfAnEndedProcess_isTakenOver()
@@ -208,7 +319,7 @@ void TestDataFolder::lockDataFolder_lockOfAnEndedProcess_isTakenOver()
     const pid_t child = ::fork();
     QVERIFY(child >= 0);
     if (child == 0) {
-        const Result<std::unique_ptr<QLockFile>> lock = lockDataFolder(tmp.path());
+        const Result<std::unique_ptr<DataFolderLock>> lock = lockDataFolder(tmp.path());
         // Ends without letting go, as a copy that crashed or was killed.
         ::_exit(lock.ok() ? 0 : 1);
     }
@@ -217,7 +328,7 @@ void TestDataFolder::lockDataFolder_lockOfAnEndedProcess_isTakenOver()
     QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     QVERIFY(QFileInfo::exists(lockPath(tmp.path())));
 
-    const Result<std::unique_ptr<QLockFile>> lock = lockDataFolder(tmp.path());
+    const Result<std::unique_ptr<DataFolderLock>> lock = lockDataFolder(tmp.path());
     QVERIFY2(lock.ok(), qPrintable(lock.message()));
 }
 
@@ -228,9 +339,10 @@ void TestDataFolder::lockDataFolder_fifoInPlace_isRefusedWithoutWaiting()
     QVERIFY(fifo.made());
     QString message;
     QVERIFY(!fifo.waitsOn([&] { message = lockDataFolder(tmp.path()).message(); }));
-    QCOMPARE(message, QStringLiteral("データを置くフォルダー「%1」に、使用中の目印「.kaimonocho.lock」を作れませんでした。\n"
-                                     "フォルダーの権限を確かめてください。")
-                          .arg(tmp.path()));
+    QCOMPARE(message,
+             QStringLiteral("データを置くフォルダー「%1」に、使用中の目印「.kaimonocho.lock」を作れませんでした。\n"
+                            "フォルダーの権限を確かめてください。")
+                 .arg(tmp.path()));
 }
 
 QTEST_GUILESS_MAIN(TestDataFolder)

@@ -626,6 +626,11 @@ void TestEntry::writeEntry_failure_keepsFileAndBuffer_data()
     QTest::newRow("append at 32767 records")
         << QStringList{"recordNo=32768"} << "full"
         << QStringLiteral("商品データファイル「tovel.dt」は32767件に達しているため、これ以上追加できません。") << "";
+    // The line's take-back removes the file the append made where the link led, not the link.
+    QTest::newRow("append refused, history a link to a missing file")
+        << QStringList{"recordNo=32768"} << "full"
+        << QStringLiteral("商品データファイル「tovel.dt」は32767件に達しているため、これ以上追加できません。")
+        << "dangling link";
     QTest::newRow("catalogue is a directory") << QStringList{} << "directory"
                                               << QStringLiteral("商品データファイル「tovel.dt」を開けません。"
                                                                 "ファイルの場所と書き込みの許可を確かめてください。") +
@@ -650,6 +655,14 @@ void TestEntry::writeEntry_failure_keepsFileAndBuffer_data()
         << QStringList{"recordNo=4"} << "" << catalogueFull << "disk full at catalogue";
     QTest::newRow("disk full at the catalogue, history there")
         << QStringList{"recordNo=4"} << "" << catalogueFull << "disk full at catalogue, line";
+    QTest::newRow("disk full in the middle of the record")
+        << QStringList{"recordNo=4"} << "" << catalogueFull << "disk full at catalogue, half a record, line";
+    // The journal is written before either file, so a disk with no room left refuses it first.
+    QTest::newRow("disk full before either file")
+        << QStringList{} << ""
+        << QStringLiteral("書き込みの控え「.kaimonocho.journal」を作れないため、書き込めません。"
+                          "ディスクの空き容量とフォルダーへの書き込みの許可を確かめてください。ファイルは書き込む前のままです。")
+        << "disk full at journal";
 }
 
 void TestEntry::writeEntry_failure_keepsFileAndBuffer()
@@ -673,8 +686,14 @@ void TestEntry::writeEntry_failure_keepsFileAndBuffer()
     }
     if (history == u"folder")
         QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("購入履歴.csv")));
-    if (history.endsWith(u"line") || history == u"disk full at history")
+    const QString linked = QDir(m_dir->path()).filePath(QStringLiteral("履歴/購入履歴.csv"));
+    if (history == u"dangling link")
+        QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("履歴")) && QFile::link(linked, historyPath()));
+    if (history.endsWith(u"line"))
         writeFileBytes(historyPath(), historyHeader() + "2026-12-01T10:00:00,2,食品,明治,食パン,イオン,1,100,100\r\n");
+    // Longer than the journal, which must fit for the history's own append to meet the full disk.
+    if (history == u"disk full at history")
+        writeFileBytes(historyPath(), historyHeader() + QByteArray("2026-12-01T10:00:00,2,食品,明治,食パン,イオン,1,100,100\r\n").repeated(20));
     const QByteArray before = fileBytes(m_path);
     const QByteArray historyBefore = fileBytes(historyPath());
     const ProductRecord buffer = cat.recordBuffer();
@@ -684,6 +703,10 @@ void TestEntry::writeEntry_failure_keepsFileAndBuffer()
     std::optional<FileSizeLimit> full;
     if (history == u"disk full at history")
         full.emplace(historyBefore.size());
+    else if (history == u"disk full at journal")
+        full.emplace(64);
+    else if (history.contains(u"half a record"))
+        full.emplace(before.size() + 70);
     else if (history.startsWith(u"disk full at catalogue"))
         full.emplace(before.size());
     const Result<WriteOutcome> outcome =
@@ -692,12 +715,21 @@ void TestEntry::writeEntry_failure_keepsFileAndBuffer()
     QVERIFY(!outcome.ok());
     // A full disk's reason is the C library's words; the rest of the message is ours.
     QCOMPARE(history.startsWith(u"disk full") ? withoutReason(outcome.message()) : outcome.message(), message);
+    // The system's reason, not Qt's "unknown error" of a write that stopped part way.
+    if (history.startsWith(u"disk full"))
+        QCOMPARE(outcome.message().section(u'\n', -1), qt_error_string(EFBIG));
     QCOMPARE(fileBytes(m_path), before);
     QCOMPARE(fileBytes(historyPath()), historyBefore);
+    // Nothing for the next start to roll back.
+    QVERIFY(!QFileInfo::exists(QDir(m_dir->path()).filePath(QStringLiteral(".kaimonocho.journal"))));
     QCOMPARE(cat.recordBuffer(), buffer);
     QVERIFY(!cat.isOpen());
     if (catalogue == u"directory")
         QVERIFY(QFileInfo(m_path).isDir());
+    if (history == u"dangling link") {
+        QVERIFY(QFileInfo(historyPath()).isSymLink());
+        QVERIFY(!QFileInfo::exists(linked));
+    }
 }
 
 void TestEntry::writeEntry_booksHistoryLine_data()

@@ -5,6 +5,7 @@
 #include "core/shoppinglist.h"
 #include "tests/support/testfiles.h"
 #include "core/weekdaynotes.h"
+#include "core/writejournal.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -68,6 +69,7 @@ private Q_SLOTS:
 
     void eraseAllData_erasesListsAndCatalogueOnly();
     void eraseAllData_nothingThere_isNoFailure();
+    void eraseAllData_writeStoppedPartWay_isRolledBackFirst();
     void eraseAllData_failingStep_doesNotStopTheNext();
     void eraseAllData_noTrashCanBeMade_asksOnceForAll_data();
     void eraseAllData_noTrashCanBeMade_asksOnceForAll();
@@ -302,6 +304,25 @@ void TestErase::eraseAllData_erasesListsAndCatalogueOnly()
     QCOMPARE(fileBytes(trashed(u"分類"_qs)), QByteArray("c\r\n"));
     QCOMPARE(fileBytes(trashed(u"店名"_qs)), QByteArray("s\r\n"));
     QCOMPARE(fileBytes(trashed(u"購入履歴.csv"_qs)), QByteArray("h\r\n"));
+}
+
+// What goes to the trash is the catalogue and the history as they were before a write that a crash stopped part way:
+// a user who takes them back from the trash gets files that agree.
+void TestErase::eraseAllData_writeStoppedPartWay_isRolledBackFirst()
+{
+    writeAll();
+    const QByteArray historyBefore = fileBytes(QDir(work()).filePath(u"購入履歴.csv"_qs));
+    QVERIFY(WriteJournal(work())
+                .begin({{QStringLiteral("tovel.dt"), true, 140, 0, QByteArray(140, 'x'), 140, {}},
+                        {u"購入履歴.csv"_qs, true, historyBefore.size(), historyBefore.size(), {}, 100, {}}})
+                .ok());
+    writeFileBytes(QDir(work()).filePath("tovel.dt"), QByteArray(140, 'y'));
+    writeFileBytes(QDir(work()).filePath(u"購入履歴.csv"_qs), historyBefore + "line\r\n");
+
+    eraseAllData(work(), m_forGood.question());
+    QCOMPARE(fileBytes(trashed("tovel.dt")), QByteArray(140, 'x'));
+    QCOMPARE(fileBytes(trashed(u"購入履歴.csv"_qs)), historyBefore);
+    QVERIFY(!QFileInfo::exists(QDir(work()).filePath(QString::fromUtf16(kWriteJournalName))));
 }
 
 void TestErase::eraseAllData_nothingThere_isNoFailure()

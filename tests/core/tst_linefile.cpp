@@ -349,6 +349,8 @@ void TestLineFile::appendOnFullDisk_keepsOldLength()
     QVERIFY(!status.ok());
     QCOMPARE(withoutReason(status.message()),
              u"ファイル「分類」に書き込めませんでした。ディスクの空きが足りないか、書き込みが許可されていません。"_qs);
+    // The system's reason, also where part of the line went in before the disk was full.
+    QCOMPARE(status.message().section(u'\n', -1), qt_error_string(EFBIG));
     QCOMPARE(fileBytes(list.filePath()), before);
 }
 

@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "core/catalogue.h"
 #include "core/datafolder.h"
+#include "core/purchasehistory.h"
+#include "core/writejournal.h"
 #include "tests/support/testfiles.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -20,6 +22,7 @@ class TestRunning : public QObject {
 private Q_SLOTS:
     void secondCopy_onAFolderInUse_touchesNoFile();
     void runningCopy_holdsItsFolderAndIgnoresTheFileSizeSignal();
+    void start_afterAWriteStoppedPartWay_rollsItBackFirst();
 
 private:
     void start(QProcess& program, const QString& folder, const QString& home);
@@ -48,7 +51,7 @@ void TestRunning::secondCopy_onAFolderInUse_touchesNoFile()
     const QString folder = QDir(tmp.path()).filePath(QStringLiteral("家計簿"));
     QVERIFY(QDir().mkpath(folder));
     // This test stands for the first copy.
-    const Result<std::unique_ptr<QLockFile>> first = lockDataFolder(folder);
+    const Result<std::unique_ptr<DataFolderLock>> first = lockDataFolder(folder);
     QVERIFY(first.ok());
 
     QProcess second;
@@ -75,7 +78,7 @@ void TestRunning::runningCopy_holdsItsFolderAndIgnoresTheFileSizeSignal()
     QFile status(QStringLiteral("/proc/%1/status").arg(program.processId()));
     QVERIFY(status.open(QIODevice::ReadOnly));
     const QByteArray lines = status.readAll();
-    const Result<std::unique_ptr<QLockFile>> second = lockDataFolder(folder);
+    const Result<std::unique_ptr<DataFolderLock>> second = lockDataFolder(folder);
     program.kill();
     program.waitForFinished();
 
@@ -86,6 +89,55 @@ void TestRunning::runningCopy_holdsItsFolderAndIgnoresTheFileSizeSignal()
     const quint64 ignored = lines.mid(at + 7, lines.indexOf('\n', at) - at - 7).trimmed().toULongLong(&read, 16);
     QVERIFY(read);
     QVERIFY2(ignored & (quint64(1) << (SIGXFSZ - 1)), lines.constData());
+}
+
+// A crash left the history with the purchase's line and the record without it; the journal says how to undo both.
+void TestRunning::start_afterAWriteStoppedPartWay_rollsItBackFirst()
+{
+    QTemporaryDir tmp;
+    const QString folder = QDir(tmp.path()).filePath(QStringLiteral("家計簿"));
+    QVERIFY(QDir().mkpath(folder));
+    ProductRecord milk;
+    milk.productName = QStringLiteral("牛乳").leftJustified(50);
+    milk.stock = 7;
+    writeCatalogue(folder, {milk});
+    const PurchaseHistory history(folder);
+    Purchase purchase;
+    purchase.date = QDate(2026, 12, 1);
+    purchase.time = QTime(10, 0);
+    purchase.recordNo = 1;
+    purchase.count = 7;
+    QVERIFY(history.append(purchase).ok());
+    const QByteArray catalogueBefore = fileBytes(cataloguePath(folder));
+    const QByteArray historyBefore = fileBytes(history.filePath());
+    {
+        Catalogue catalogue(folder);
+        const CatalogueSession session(catalogue);
+        QVERIFY(session.opened().ok());
+        purchase.count = 3;
+        const Result<FileUndo> record = catalogue.undoOfWrite(1);
+        const Result<FileUndo> line = history.undoOfAppend(purchase);
+        QVERIFY(record.ok() && line.ok());
+        QVERIFY(WriteJournal(folder).begin({*record, *line}).ok());
+    }
+    QVERIFY(history.append(purchase).ok());
+
+    QProcess program;
+    start(program, folder, tmp.path());
+    // It waits in the message box that tells of the roll-back.
+    const QString journal = QDir(folder).filePath(QString::fromUtf16(kWriteJournalName));
+    QDeadlineTimer deadline(20000);
+    while (QFileInfo::exists(journal) && !deadline.hasExpired() && program.state() == QProcess::Running)
+        QThread::msleep(20);
+    const QByteArray historyAfter = fileBytes(history.filePath());
+    const QByteArray catalogueAfter = fileBytes(cataloguePath(folder));
+    const bool waits = program.state() == QProcess::Running;
+    program.kill();
+    program.waitForFinished();
+    QVERIFY(!QFileInfo::exists(journal));
+    QVERIFY(waits);
+    QCOMPARE(historyAfter, historyBefore);
+    QCOMPARE(catalogueAfter, catalogueBefore);
 }
 
 QTEST_GUILESS_MAIN(TestRunning)
