@@ -30,6 +30,18 @@ QWidget* ChartHost::createSpendingChart(const SpendingChartData& data)
     return charts ? keep(charts->createSpendingChartWindow(data, m_boxes, m_output)) : nullptr;
 }
 
+void ChartHost::fillPriceChart(QWidget* window, const PriceChartData& data)
+{
+    if (window && m_module)
+        m_module->fillPriceChartWindow(window, data);
+}
+
+void ChartHost::fillSpendingChart(QWidget* window, const SpendingChartData& data)
+{
+    if (window && m_module)
+        m_module->fillSpendingChartWindow(window, data);
+}
+
 QWidget* ChartHost::keep(QWidget* window)
 {
     m_windows.removeAll(nullptr);

@@ -28,6 +28,9 @@ public:
     // A new window, not yet shown; nullptr when the module cannot be loaded, which the user is told.
     QWidget* createPriceChart(const PriceChartData& data);
     QWidget* createSpendingChart(const SpendingChartData& data);
+    // The chart of a window made from data marked loading; nothing when the window is gone.
+    void fillPriceChart(QWidget* window, const PriceChartData& data);
+    void fillSpendingChart(QWidget* window, const SpendingChartData& data);
     // "終了": every chart window ends with it.
     void closeAll();
     QList<QWidget*> windows() const;

@@ -12,8 +12,12 @@
 #include "ui/common/messageboxes.h"
 #include "core/purchasehistory.h"
 
+#include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QThread>
+#include <memory>
+#include <optional>
 
 Navigator::Navigator(Form2& list, Catalogue& catalogue, MessageBoxes& boxes, const Clock& clock, QString workDir,
                      QObject* parent)
@@ -31,6 +35,10 @@ Navigator::~Navigator()
     delete m_entry.data();
     delete m_notes.data();
     closeWindows();
+    for (const QPointer<QThread>& read : std::as_const(m_reads)) {
+        if (read)
+            read->wait();
+    }
 }
 
 void Navigator::closeWindows()
@@ -110,37 +118,84 @@ void Navigator::backToList(QWidget* screen)
     m_list.activateWindow();
 }
 
+// The read runs on a thread of its own and hands over plain values; the window is made and filled here.
+template <typename Data, typename Read, typename Create, typename Fill>
+QWidget* Navigator::openAfterRead(Read read, Data loading, Create create, Fill fill)
+{
+    auto result = std::make_shared<std::optional<Result<Data>>>();
+    QThread* thread = QThread::create([read, result] { result->emplace(read()); });
+    thread->start();
+    if (thread->wait(QDeadlineTimer(m_loadingAfter))) {
+        delete thread;
+        const Result<Data>& data = **result;
+        if (!data) {
+            m_boxes.inform(data.message());
+            return nullptr;
+        }
+        return showChart(create(*data));
+    }
+    m_reads.removeAll(nullptr);
+    m_reads << thread;
+    loading.loading = true;
+    QWidget* window = showChart(create(loading));
+    const QPointer<QWidget> shown(window);
+    connect(thread, &QThread::finished, this, [this, thread, result, shown, fill] {
+        thread->deleteLater();
+        const Result<Data>& data = **result;
+        if (!data) {
+            if (shown)
+                shown->close();
+            m_boxes.inform(data.message());
+            return;
+        }
+        fill(shown.data(), *data);
+    });
+    return window;
+}
+
 QWidget* Navigator::openPriceChart(qint32 recordNo)
 {
-    const Result<HistoryContents> history = PurchaseHistory(m_workDir).read();
-    if (!history) {
-        m_boxes.inform(history.message());
-        return nullptr;
-    }
-    PriceChartData data = priceChartOf(*history, recordNo);
-    // The current average and name from the catalogue. The entry screen's next write stores the purchase slots the
-    // last read left in the record buffer, so the buffer is put back as it was.
+    // The current average and name from the catalogue, before the read: the catalogue is this thread's. The entry
+    // screen's next write stores the purchase slots the last read left in the record buffer, so the buffer is put
+    // back as it was.
+    PriceChartData known;
+    known.recordNo = recordNo;
     const ProductRecord kept = m_catalogue.recordBuffer();
     {
         const CatalogueSession session(m_catalogue);
         if (session.opened() && m_catalogue.readRecord(recordNo)) {
-            data.averagePrice = m_catalogue.recordBuffer().averagePrice;
-            if (const QString name = m_catalogue.recordBuffer().productName.trimmed(); !name.isEmpty())
-                data.productName = name;
+            known.averagePrice = m_catalogue.recordBuffer().averagePrice;
+            known.productName = m_catalogue.recordBuffer().productName.trimmed();
         }
     }
     m_catalogue.recordBuffer() = kept;
-    return showChart(m_charts.createPriceChart(data));
+
+    const auto read = [history = PurchaseHistory(m_workDir), known]() -> Result<PriceChartData> {
+        Result<PriceChartData> data = readPriceChart(history, known.recordNo);
+        if (data) {
+            data->averagePrice = known.averagePrice;
+            if (!known.productName.isEmpty())
+                data->productName = known.productName;
+        }
+        return data;
+    };
+    return openAfterRead(
+        read, known, [this](const PriceChartData& data) { return m_charts.createPriceChart(data); },
+        [this](QWidget* window, const PriceChartData& data) { m_charts.fillPriceChart(window, data); });
 }
 
 QWidget* Navigator::openSpendingChart()
 {
-    const Result<HistoryContents> history = PurchaseHistory(m_workDir).read();
-    if (!history) {
-        m_boxes.inform(history.message());
-        return nullptr;
-    }
-    return showChart(m_charts.createSpendingChart(spendingChartOf(*history, m_clock.now().date())));
+    const auto read = [history = PurchaseHistory(m_workDir), today = m_clock.now().date()] {
+        return readSpendingChart(history, today);
+    };
+    SpendingChartData loading;
+    const QDate today = m_clock.now().date();
+    for (int i = 11; i >= 0; --i)
+        loading.months.append(QDate(today.year(), today.month(), 1).addMonths(-i));
+    return openAfterRead(
+        read, loading, [this](const SpendingChartData& data) { return m_charts.createSpendingChart(data); },
+        [this](QWidget* window, const SpendingChartData& data) { m_charts.fillSpendingChart(window, data); });
 }
 
 // Beside the screen the user works on: to its right where the screen has room, else to its left, else against the

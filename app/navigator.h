@@ -5,9 +5,11 @@
 #include "app/browserhost.h"
 #include "app/chartshost.h"
 
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <chrono>
 
 class Catalogue;
 class Clock;
@@ -15,6 +17,7 @@ class Form1;
 class Form2;
 class Form3;
 class MessageBoxes;
+class QThread;
 class QWidget;
 
 // Moves the user between the screens and answers every window a screen asks for. The screens only ask (by their
@@ -41,8 +44,11 @@ public:
 
     // "価格の推移" of the entry screen and "家計グラフ" of the list screen: a chart window beside the screens, showing
     // the history as it is now; nullptr, after a message, when the history cannot be read or the charts not loaded.
+    // The history is read beside the screens: a read that takes longer than loadingAfter shows the window at once,
+    // its heading saying 「読み込み中…」, and fills it when done (a failed read closes it and says why).
     QWidget* openPriceChart(qint32 recordNo);
     QWidget* openSpendingChart();
+    void setLoadingAfter(std::chrono::milliseconds wait) { m_loadingAfter = wait; }
     ChartHost& charts() { return m_charts; }
     // "終了" ends the run: every window beside the screens, browser or chart, goes with it.
     void closeWindows();
@@ -51,6 +57,8 @@ private:
     void showInsteadOfList(QWidget* screen);
     void backToList(QWidget* screen);
     QWidget* showChart(QWidget* window);
+    template <typename Data, typename Read, typename Create, typename Fill>
+    QWidget* openAfterRead(Read read, Data loading, Create create, Fill fill);
 
     Form2& m_list;
     Catalogue& m_catalogue;
@@ -61,4 +69,6 @@ private:
     QPointer<Form3> m_notes;
     BrowserHost m_browsers;
     ChartHost m_charts;
+    std::chrono::milliseconds m_loadingAfter{100};
+    QList<QPointer<QThread>> m_reads; // waited for at the end of the run
 };

@@ -75,10 +75,18 @@ std::optional<double> hiddenDate(const QString& text, double stored)
 struct WriteTarget {
     bool append = false;
     qint32 recordNo = 0; // when not appending
-    // The purchase, for the history.
+    // The purchase, for the history: what the write books, the changes of the record's totals, and the price typed.
     double count = 0;
+    double amount = 0;
     double unitPrice = 0;
 };
+
+// A total as the record stores it, so that a change is counted in the record's own steps.
+double storedTotal(double total)
+{
+    const std::optional<qint16> stored = toInt16(total);
+    return stored ? double(*stored) : total;
+}
 
 // The bookkeeping of one purchase: the new numbers go into `record` (a copy of the record buffer, so that nothing is
 // touched before every number has converted), and where to store it comes back.
@@ -150,7 +158,8 @@ Result<WriteTarget> book(const EntryTexts& texts, qint16 recordCount, ProductRec
 
     // The test is on the number unrounded: 3.2 past a count of 3 appends, 2.5 overwrites record 2.
     WriteTarget target;
-    target.count = count;
+    target.count = record.totalCount - storedTotal(previousTotalCount);
+    target.amount = record.totalAmount - storedTotal(previousTotalAmount);
     target.unitPrice = unitPrice;
     target.append = recordNumber < 0 || recordNumber > recordCount;
     if (!target.append) {
@@ -186,7 +195,7 @@ Purchase purchaseOf(const ProductRecord& buffer, qint32 recordNo, const WriteTar
     purchase.store = historyText(shown.cheapestStore);
     purchase.count = b.count;
     purchase.unitPrice = b.unitPrice;
-    purchase.amount = b.unitPrice * b.count;
+    purchase.amount = b.amount;
     return purchase;
 }
 

@@ -50,8 +50,9 @@ struct WriteOutcome {
     ProductRecord stored; // what the record holds now
 };
 [[nodiscard]] Result<WriteOutcome> writeEntry(const EntryTexts& texts, Catalogue& catalogue);
-// The same, and a count that is not 0 is booked as one line of the history, stamped with the given local time: the
-// record and the line are written both or neither. A failure of either file leaves both as they were and comes back as
+// The same, and a write that changes the record's total count is booked as one line of the history, stamped with the
+// given local time: its count and amount are the changes of the record's totals, its price the one typed. The record
+// and the line are written both or neither. A failure of either file leaves both as they were and comes back as
 // the message of the file that failed.
 [[nodiscard]] Result<WriteOutcome> writeEntry(const EntryTexts& texts, Catalogue& catalogue,
                                               const PurchaseHistory& history, const QDateTime& at);

@@ -3,17 +3,23 @@
 
 #include "core/catalogue.h"
 #include "core/conversions.h"
+#include "core/cp932.h"
 #include "core/fileaccess.h"
+#include "core/historyreader.h"
+#include "core/productrecord.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QStringDecoder>
+#include <QStringEncoder>
 #include <array>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <csv.h>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -21,10 +27,6 @@
 namespace {
 
 constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
-constexpr int kColumns = 9;
-// A quoted field may hold line ends, but a quote a person left open would otherwise swallow the rest of the file:
-// a row that runs on for longer than this is taken as broken.
-constexpr qsizetype kMaxLinesPerRow = 64;
 
 QString shownName()
 {
@@ -72,306 +74,105 @@ QString withoutTrailingBlanks(QString text)
     return text;
 }
 
+// A spreadsheet takes a field that begins with one of these as a formula, quoted or not (OWASP's CSV-injection
+// rule). A field that begins with the mark itself gets one too, so that a reader always takes exactly one off.
+bool needsTextMark(const QString& text)
+{
+    if (text.isEmpty())
+        return false;
+    const QChar c = text.front();
+    return c == u'=' || c == u'+' || c == u'-' || c == u'@' || c == u'\t' || c == u'\r' || c == u'\'';
+}
+
 QByteArray quoted(const QString& text)
 {
-    const QByteArray bytes = withoutTrailingBlanks(text).toUtf8();
+    QString trimmed = withoutTrailingBlanks(text);
+    if (needsTextMark(trimmed))
+        trimmed.prepend(u'\'');
+    const QByteArray bytes = trimmed.toUtf8();
     QByteArray field(qsizetype(csv_write(nullptr, 0, bytes.constData(), size_t(bytes.size()))), Qt::Uninitialized);
     csv_write(field.data(), size_t(field.size()), bytes.constData(), size_t(bytes.size()));
     return field;
 }
 
-// ----- reading -----
+// What a file already there is written in, so that an appended line matches it: a spreadsheet may have saved it
+// again in Shift_JIS, UTF-16 or with LF line ends.
+enum class FileEncoding { Utf8, Cp932, Utf16LE, Utf16BE };
 
-bool isAscii(const std::string& bytes)
-{
-    for (const char c : bytes) {
-        if (static_cast<unsigned char>(c) >= 0x80)
-            return false;
-    }
-    return true;
-}
-
-std::optional<QString> utf8Text(const std::string& bytes)
-{
-    if (isAscii(bytes))
-        return QString::fromLatin1(bytes.data(), qsizetype(bytes.size()));
-    QStringDecoder decoder(QStringDecoder::Utf8,
-                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
-    QString text = decoder.decode(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
-    if (decoder.hasError())
-        return std::nullopt;
-    return text;
-}
-
-// A plain decimal as the program writes it, else whatever strictNumber reads (a spreadsheet may add group separators).
-std::optional<double> numberField(const std::string& bytes)
-{
-    double value = 0;
-    const char* first = bytes.data();
-    const char* last = first + bytes.size();
-    const auto [end, error] = std::from_chars(first, last, value);
-    if (error != std::errc() || end != last || bytes.empty()) {
-        const std::optional<QString> text = utf8Text(bytes);
-        if (!text)
-            return std::nullopt;
-        const std::optional<double> read = strictNumber(*text);
-        if (!read)
-            return std::nullopt;
-        value = *read;
-    }
-    if (!std::isfinite(value))
-        return std::nullopt;
-    return value;
-}
-
-// Digits only, from minDigits to maxDigits of them; pos moves past them.
-std::optional<int> digitsAt(const std::string& s, size_t& pos, int minDigits, int maxDigits)
-{
-    int value = 0;
-    int n = 0;
-    while (pos < s.size() && n < maxDigits && s[pos] >= '0' && s[pos] <= '9') {
-        value = value * 10 + (s[pos] - '0');
-        ++pos;
-        ++n;
-    }
-    if (n < minDigits)
-        return std::nullopt;
-    return value;
-}
-
-// yyyy-MM-ddTHH:mm:ss as written; a spreadsheet that saved it again may have made it yyyy/M/d H:mm[:ss].
-bool parseDateTime(const std::string& s, QDate& date, QTime& time)
-{
-    size_t pos = 0;
-    const std::optional<int> year = digitsAt(s, pos, 4, 4);
-    if (!year || pos >= s.size() || (s[pos] != '-' && s[pos] != '/'))
-        return false;
-    const char dateSeparator = s[pos++];
-    const std::optional<int> month = digitsAt(s, pos, 1, 2);
-    if (!month || pos >= s.size() || s[pos++] != dateSeparator)
-        return false;
-    const std::optional<int> day = digitsAt(s, pos, 1, 2);
-    if (!day || pos >= s.size() || (s[pos] != 'T' && s[pos] != ' '))
-        return false;
-    ++pos;
-    const std::optional<int> hour = digitsAt(s, pos, 1, 2);
-    if (!hour || pos >= s.size() || s[pos++] != ':')
-        return false;
-    const std::optional<int> minute = digitsAt(s, pos, 2, 2);
-    if (!minute)
-        return false;
-    int second = 0;
-    if (pos < s.size()) {
-        if (s[pos++] != ':')
-            return false;
-        const std::optional<int> read = digitsAt(s, pos, 2, 2);
-        if (!read || pos != s.size())
-            return false;
-        second = *read;
-    }
-    date = QDate(*year, *month, *day);
-    time = QTime(*hour, *minute, second);
-    return date.isValid() && time.isValid();
-}
-
-// The texts of a history repeat from line to line: each is decoded once and shared after that.
-using TextCache = std::array<std::unordered_map<std::string, QString>, 4>;
-
-std::optional<Purchase> purchaseOf(const std::array<std::string, kColumns>& f, TextCache& cache)
-{
-    Purchase p;
-    if (!parseDateTime(f[0], p.date, p.time))
-        return std::nullopt;
-    const std::optional<double> recordNo = numberField(f[1]);
-    if (!recordNo || *recordNo != std::floor(*recordNo) || *recordNo < 1 || *recordNo > Catalogue::kMaxRecords)
-        return std::nullopt;
-    p.recordNo = qint32(*recordNo);
-    QString* texts[] = {&p.category, &p.maker, &p.productName, &p.store};
-    for (size_t i = 0; i < 4; ++i) {
-        const std::string& bytes = f[2 + i];
-        const auto known = cache[i].find(bytes);
-        if (known != cache[i].end()) {
-            *texts[i] = known->second;
-            continue;
-        }
-        std::optional<QString> text = utf8Text(bytes);
-        if (!text)
-            return std::nullopt;
-        *texts[i] = *text;
-        cache[i].emplace(bytes, std::move(*text));
-    }
-    const std::optional<double> count = numberField(f[6]);
-    const std::optional<double> unitPrice = numberField(f[7]);
-    const std::optional<double> amount = numberField(f[8]);
-    if (!count || !unitPrice || !amount)
-        return std::nullopt;
-    p.count = *count;
-    p.unitPrice = *unitPrice;
-    p.amount = *amount;
-    return p;
-}
-
-// The file's lines, each with its line end: a line ends at LF, or at a CR that no LF follows.
-std::vector<qsizetype> lineStarts(const QByteArray& bytes, qsizetype from)
-{
-    std::vector<qsizetype> starts;
-    starts.reserve(size_t(bytes.size() / 64 + 2));
-    const char* data = bytes.constData();
-    const qsizetype n = bytes.size();
-    qsizetype start = from;
-    for (qsizetype i = from; i < n; ++i) {
-        const char c = data[i];
-        if (c == '\n' || (c == '\r' && (i + 1 >= n || data[i + 1] != '\n'))) {
-            starts.push_back(start);
-            start = i + 1;
-        }
-    }
-    if (start < n)
-        starts.push_back(start);
-    starts.push_back(n);
-    return starts;
-}
-
-// libcsv reads the rows; this keeps their fields and decides what each row is. A row is taken apart line by line,
-// so that a row that turns out broken can be passed over by its first line alone and the lines after it read again.
-class HistoryParser {
-public:
-    explicit HistoryParser(const QByteArray& bytes) : m_bytes(bytes)
-    {
-        const qsizetype begin = bytes.startsWith(kByteOrderMark) ? 3 : 0;
-        m_starts = lineStarts(bytes, begin);
-        m_contents.purchases.reserve(qsizetype(m_starts.size()));
-        reset();
-    }
-    ~HistoryParser() { csv_free(&m_parser); }
-    HistoryParser(const HistoryParser&) = delete;
-    HistoryParser& operator=(const HistoryParser&) = delete;
-
-    HistoryContents run()
-    {
-        const qsizetype lines = qsizetype(m_starts.size()) - 1;
-        qsizetype line = 0;
-        m_pendingSince = 0;
-        while (true) {
-            if (line < lines) {
-                m_line = line;
-                m_rowsEndedInLine = 0;
-                const char* data = m_bytes.constData() + m_starts[size_t(line)];
-                const size_t length = size_t(m_starts[size_t(line) + 1] - m_starts[size_t(line)]);
-                const size_t parsed =
-                    csv_parse(&m_parser, data, length, &HistoryParser::field, &HistoryParser::row, this);
-                if (parsed < length || m_brokenRow) {
-                    line = passOverBrokenRow();
-                    continue;
-                }
-                if (rowInProgress()) {
-                    if (line - m_pendingSince + 1 >= kMaxLinesPerRow) {
-                        line = passOverBrokenRow();
-                        continue;
-                    }
-                } else {
-                    m_pendingSince = line + 1;
-                }
-                ++line;
-                continue;
-            }
-            // The end of the file ends the last row; an open quote there breaks it.
-            m_line = lines - 1;
-            m_rowsEndedInLine = 0;
-            const int finished = csv_fini(&m_parser, &HistoryParser::field, &HistoryParser::row, this);
-            if ((finished != 0 || csv_error(&m_parser) != CSV_SUCCESS || m_brokenRow) && m_pendingSince < lines) {
-                line = passOverBrokenRow();
-                continue;
-            }
-            break;
-        }
-        return std::move(m_contents);
-    }
-
-private:
-    void reset()
-    {
-        if (m_initialised)
-            csv_free(&m_parser);
-        csv_init(&m_parser, CSV_STRICT | CSV_STRICT_FINI);
-        m_initialised = true;
-        m_fieldCount = 0;
-        m_brokenRow = false;
-    }
-
-    // libcsv's state before the first character of a row (its ROW_NOT_BEGUN).
-    bool rowInProgress() const { return m_parser.pstate != 0; }
-
-    // The broken row's first line is counted and passed over; reading starts again on the line after it.
-    qsizetype passOverBrokenRow()
-    {
-        ++m_contents.skippedLines;
-        m_seenRow = true;
-        const qsizetype next = m_pendingSince + 1;
-        m_pendingSince = next;
-        reset();
-        return next;
-    }
-
-    static void field(void* bytes, size_t length, void* data)
-    {
-        auto* self = static_cast<HistoryParser*>(data);
-        if (self->m_fieldCount < kColumns)
-            self->m_fields[size_t(self->m_fieldCount)].assign(static_cast<const char*>(bytes), length);
-        ++self->m_fieldCount;
-    }
-
-    static void row(int, void* data)
-    {
-        auto* self = static_cast<HistoryParser*>(data);
-        self->endRow();
-    }
-
-    void endRow()
-    {
-        const bool firstOfLine = m_rowsEndedInLine == 0;
-        ++m_rowsEndedInLine;
-        const int count = m_fieldCount;
-        m_fieldCount = 0;
-        if (m_brokenRow)
-            return; // the rest of the line is read again after the broken row's first line
-
-        std::optional<Purchase> purchase;
-        if (count == kColumns)
-            purchase = purchaseOf(m_fields, m_texts);
-        if (purchase) {
-            m_contents.purchases.append(std::move(*purchase));
-        } else if (!m_seenRow && !(count >= 1 && startsWithDate())) {
-            // The header: the first row, whatever it says, unless it is a purchase gone wrong.
-        } else if (firstOfLine && m_pendingSince < m_line) {
-            m_brokenRow = true;
-        } else {
-            ++m_contents.skippedLines;
-        }
-        m_seenRow = true;
-    }
-
-    bool startsWithDate() const
-    {
-        QDate date;
-        QTime time;
-        return parseDateTime(m_fields[0], date, time);
-    }
-
-    const QByteArray& m_bytes;
-    std::vector<qsizetype> m_starts;
-    csv_parser m_parser{};
-    bool m_initialised = false;
-    std::array<std::string, kColumns> m_fields;
-    int m_fieldCount = 0;
-    bool m_brokenRow = false;
-    bool m_seenRow = false;
-    qsizetype m_line = 0;
-    qsizetype m_pendingSince = 0;
-    int m_rowsEndedInLine = 0;
-    HistoryContents m_contents;
-    TextCache m_texts;
+struct FileForm {
+    FileEncoding encoding = FileEncoding::Utf8;
+    QString lineEnd = QStringLiteral("\r\n"); // the first line's
+    bool endsInLineEnd = true;
+    bool endsInCr = false;
+    bool halfUnit = false;
 };
+
+// Decided from the file's beginning and its last character: the append never reads the whole history.
+std::optional<FileForm> formOf(QFile& file, qint64 size)
+{
+    constexpr qint64 kHead = 64 * 1024;
+    if (!file.seek(0))
+        return std::nullopt;
+    const QByteArray head = file.read(std::min(size, kHead));
+    if (head.isEmpty())
+        return std::nullopt;
+    FileForm form;
+    QString headText;
+    if (const std::optional<QStringDecoder::Encoding> utf16 = utf16Encoding(head)) {
+        form.encoding = *utf16 == QStringDecoder::Utf16LE ? FileEncoding::Utf16LE : FileEncoding::Utf16BE;
+        headText = QStringDecoder(*utf16).decode(head);
+    } else {
+        // Stateful: a character the head cuts in two is no error.
+        QStringDecoder utf8(QStringDecoder::Utf8);
+        headText = utf8.decode(head);
+        if (utf8.hasError()) {
+            form.encoding = FileEncoding::Cp932;
+            headText = cp932::decode(head);
+        }
+    }
+    const qsizetype lf = headText.indexOf(u'\n');
+    if (lf > 0 && headText.at(lf - 1) != u'\r')
+        form.lineEnd = QStringLiteral("\n");
+    else if (lf < 0 && headText.contains(u'\r'))
+        form.lineEnd = QStringLiteral("\r");
+
+    const bool wide = form.encoding == FileEncoding::Utf16LE || form.encoding == FileEncoding::Utf16BE;
+    if (wide && size % 2 != 0) {
+        // A half character at the end: made whole, so that the new line starts on a character of its own.
+        form.halfUnit = true;
+        form.endsInLineEnd = false;
+        return form;
+    }
+    const qint64 unit = wide ? 2 : 1;
+    if (size < unit || !file.seek(size - unit))
+        return std::nullopt;
+    const QByteArray tail = file.read(unit);
+    if (tail.size() != unit)
+        return std::nullopt;
+    char16_t last = char16_t(static_cast<unsigned char>(tail.back()));
+    if (form.encoding == FileEncoding::Utf16LE)
+        last = char16_t(static_cast<unsigned char>(tail[0]) | static_cast<unsigned char>(tail[1]) << 8);
+    else if (form.encoding == FileEncoding::Utf16BE)
+        last = char16_t(static_cast<unsigned char>(tail[1]) | static_cast<unsigned char>(tail[0]) << 8);
+    form.endsInCr = last == u'\r';
+    form.endsInLineEnd = last == u'\n' || (form.endsInCr && form.lineEnd == u"\r");
+    return form;
+}
+
+QByteArray encoded(const QString& text, FileEncoding encoding)
+{
+    switch (encoding) {
+    case FileEncoding::Cp932:
+        return cp932::encode(text);
+    case FileEncoding::Utf16LE:
+        return QStringEncoder(QStringEncoder::Utf16LE).encode(text);
+    case FileEncoding::Utf16BE:
+        return QStringEncoder(QStringEncoder::Utf16BE).encode(text);
+    case FileEncoding::Utf8:
+        break;
+    }
+    return text.toUtf8();
+}
 
 } // namespace
 
@@ -393,12 +194,6 @@ QByteArray historyLine(const Purchase& p)
     return line;
 }
 
-HistoryContents parseHistory(const QByteArray& bytes)
-{
-    HistoryParser parser(bytes);
-    return parser.run();
-}
-
 PurchaseHistory::PurchaseHistory(const QString& workDir)
     : m_path(QDir(workDir).filePath(QString::fromUtf16(kPurchaseHistoryFileName)))
 {
@@ -411,18 +206,23 @@ Result<QByteArray> appendedBytes(QFile* file, qint64 oldSize, const Purchase& pu
 {
     QByteArray bytes;
     if (oldSize == 0) {
-        bytes = historyHeader();
+        bytes = historyHeader() + historyLine(purchase);
     } else {
-        // A last line without its line end would run into the new one.
-        char last = 0;
-        if (!file->seek(oldSize - 1) || file->read(&last, 1) != 1)
+        const std::optional<FileForm> form = formOf(*file, oldSize);
+        if (!form)
             return cannotRead(file->errorString());
-        if (last == '\r')
-            bytes = "\n";
-        else if (last != '\n')
-            bytes = "\r\n";
+        // A last line without its line end would run into the new one.
+        QString text = form->endsInLineEnd ? QString() : form->lineEnd;
+        if (form->endsInCr && form->lineEnd == u"\r\n")
+            text = QStringLiteral("\n");
+        QByteArray line = historyLine(purchase);
+        line.chop(2);
+        text += QString::fromUtf8(line) + form->lineEnd;
+        bytes = encoded(text, form->encoding);
+        if (form->halfUnit)
+            bytes.prepend('\0');
     }
-    return bytes + historyLine(purchase);
+    return bytes;
 }
 
 // The line that takes a purchase back: its count and amount negated.
@@ -521,16 +321,46 @@ Result<FileUndo> PurchaseHistory::undoOfAppend(const Purchase& purchase) const
     return undo;
 }
 
-Result<HistoryContents> PurchaseHistory::read() const
+Result<qsizetype> PurchaseHistory::readEach(const std::function<void(Purchase&&)>& sink) const
 {
     if (!QFileInfo::exists(m_path) && !QFileInfo(m_path).isSymLink())
-        return HistoryContents{};
+        return qsizetype(0);
     QString reason;
     const std::unique_ptr<QFile> file = fileaccess::openRegularFile(m_path, QIODevice::ReadOnly, &reason);
     if (!file)
         return cannotRead(reason);
-    const QByteArray bytes = file->readAll();
-    if (file->error() != QFileDevice::NoError)
-        return cannotRead(file->errorString());
-    return parseHistory(bytes);
+    // The history as it was when the read began: lines appended meanwhile are the next read's.
+    qint64 left = file->size();
+    constexpr qint64 kChunk = 1024 * 1024;
+    QByteArray chunk(qsizetype(std::min(left, kChunk)), Qt::Uninitialized);
+    HistoryReader reader(sink);
+    while (left > 0) {
+        const qint64 read = file->read(chunk.data(), std::min(left, kChunk));
+        if (read < 0 || file->error() != QFileDevice::NoError)
+            return cannotRead(file->errorString());
+        if (read == 0)
+            break; // cut short meanwhile
+        reader.feed(QByteArrayView(chunk.constData(), qsizetype(read)));
+        left -= read;
+    }
+    return reader.finish();
+}
+
+Result<HistoryContents> PurchaseHistory::readWhere(const std::function<bool(const Purchase&)>& keep) const
+{
+    HistoryContents contents;
+    const Result<qsizetype> skipped = readEach([&](Purchase&& p) {
+        if (keep(p))
+            contents.purchases.append(std::move(p));
+    });
+    if (!skipped)
+        return skipped.status();
+    contents.skippedLines = *skipped;
+    settleTakeBacks(contents.purchases);
+    return contents;
+}
+
+Result<HistoryContents> PurchaseHistory::read() const
+{
+    return readWhere([](const Purchase&) { return true; });
 }

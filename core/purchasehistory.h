@@ -11,6 +11,7 @@
 #include <QList>
 #include <QString>
 #include <QTime>
+#include <functional>
 
 inline constexpr char16_t kPurchaseHistoryFileName[] = u"購入履歴.csv";
 
@@ -39,7 +40,8 @@ struct HistoryContents {
 
 // The history file "購入履歴.csv" beside the catalogue: CSV as RFC 4180 gives it, UTF-8 with a byte-order mark and
 // CR LF, a header row, one line per purchase. The program only ever appends to it: no line already in the file is
-// rewritten. Every operation opens and closes the file within itself.
+// rewritten. Every operation opens and closes the file within itself. A text a spreadsheet would take as a formula
+// (one that begins with = + - @, a tab, a CR, or the mark ' itself) is written after a ' that the reader takes off.
 class PurchaseHistory {
 public:
     explicit PurchaseHistory(const QString& workDir);
@@ -52,8 +54,10 @@ public:
     };
 
     // Appends the purchase's line and syncs it to the disk. A missing or empty file first gets the byte-order mark and
-    // the header; a last line without its CR LF gets one. The file is opened to append only, so a file the user made
-    // append-only takes it. On failure the file is as it was (the file it made removed, a link in its place kept).
+    // the header. A file a spreadsheet saved again gets the line in the encoding (UTF-8, code page 932, UTF-16) and
+    // the line end of its beginning; a last line without its line end gets one. The file is opened to append only, so
+    // a file the user made append-only takes it. On failure the file is as it was (the file it made removed, a link in
+    // its place kept).
     [[nodiscard]] Result<AppendMark> append(const Purchase& purchase) const;
     // Puts the file back to what it was before the append: cut back to its old size, or the file it made removed.
     // A file that refuses the cut (append-only) gets the cancelling line instead.
@@ -61,10 +65,19 @@ public:
     // What puts the file back after append(purchase), for a write journal.
     [[nodiscard]] Result<FileUndo> undoOfAppend(const Purchase& purchase) const;
 
-    // Every purchase the file holds. A missing file is an empty history; lines that are no purchase (missing or extra
-    // columns, text where a number or the date belongs, a broken quote, bytes that are not UTF-8) are skipped and
-    // counted.
+    // Every purchase the file holds. A missing file is an empty history. Read as a spreadsheet may have saved it:
+    // columns past the ninth ignored, numbers with ¥, ￥ or 円 and in full width, a line that is not UTF-8 as code
+    // page 932, a whole file in UTF-16. Texts are cut to the record's field widths. Lines that are no purchase
+    // (missing columns, text where a number or the date belongs, a broken quote, numbers no record can hold, an
+    // amount of the other sign than its count) are skipped and counted. A take-back and the purchase it takes back
+    // cancel: neither is in the result.
     [[nodiscard]] Result<HistoryContents> read() const;
+    // The same, keeping only the purchases a window shows; take-backs are paired among those kept, which holds for
+    // any choice that keeps or leaves a record's purchases at one date-time together.
+    [[nodiscard]] Result<HistoryContents> readWhere(const std::function<bool(const Purchase&)>& keep) const;
+    // Every readable line as it is read, a MiB of the file at a time, up to the size the file had when the read
+    // began; the lines passed over come back. Take-backs are not paired: a line's sink decides what it keeps.
+    [[nodiscard]] Result<qsizetype> readEach(const std::function<void(Purchase&&)>& sink) const;
 
     const QString& filePath() const { return m_path; }
 

@@ -751,7 +751,23 @@ void TestEntry::writeEntry_booksHistoryLine_data()
         << QStringList{"recordNo=9", "todayCount=1", "todayUnitPrice=98.5"} << ""
         << ""
         << "豆腐"
-        << "" << QByteArray("2026-12-22T09:05:07,4,\"\",\"\",\"豆腐\",\"\",1,98.5,98.5\r\n");
+        << "" << QByteArray("2026-12-22T09:05:07,4,\"\",\"\",\"豆腐\",\"\",1,98.5,98\r\n");
+    // The record's totals move in whole steps: the line says by how much they moved (3 → 4 items, 300 → 349 yen).
+    QTest::newRow("half a count, rounded as the record rounds it")
+        << QStringList{"todayCount=0.5", "todayUnitPrice=98.5"} << "食品"
+        << "明治"
+        << "食パン"
+        << "駅前店" << QByteArray("2026-12-22T09:05:07,2,\"食品\",\"明治\",\"食パン\",\"駅前店\",1,98.5,49\r\n");
+    QTest::newRow("a count that leaves the total as it was books nothing")
+        << QStringList{"totalCount=2", "todayCount=0.5", "todayUnitPrice=98.5"} << "食品"
+        << "明治"
+        << "食パン"
+        << "駅前店" << QByteArray();
+    QTest::newRow("no price typed")
+        << QStringList{"todayCount=1", "todayUnitPrice="} << "食品"
+        << "明治"
+        << "食パン"
+        << "駅前店" << QByteArray("2026-12-22T09:05:07,2,\"食品\",\"明治\",\"食パン\",\"駅前店\",1,0,0\r\n");
     QTest::newRow("negative count")
         << QStringList{"todayCount=-1", "todayUnitPrice=120"} << "食品"
         << "明治"

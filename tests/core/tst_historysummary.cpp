@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/historysummary.h"
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -36,9 +39,13 @@ private Q_SLOTS:
     void priceChart_storeTable_data();
     void priceChart_storeTable();
     void priceChart_pointsRunInTime();
+    void dayAxis_ticksOnDistinctWholeDays_data();
+    void dayAxis_ticksOnDistinctWholeDays();
     void spendingChart_monthlySums_data();
     void spendingChart_monthlySums();
     void spendingChart_largestEightThenTheRest();
+    void chartsReadAsStream_agreeWithTheWholeRead_data();
+    void chartsReadAsStream_agreeWithTheWholeRead();
 };
 
 void TestHistorySummary::priceChart_storeTable_data()
@@ -62,6 +69,12 @@ void TestHistorySummary::priceChart_storeTable_data()
     QTest::newRow("last is by time, not by line") << QList<Purchase>{bought("2026-11-09T10:00:00", 3, aeon, 1, 130),
                                                                      bought("2026-11-01T10:00:00", 3, aeon, 1, 110)}
                                                   << QList<StorePrices>{{aeon, 110, 130, 2}};
+    QTest::newRow("an empty price and a negative one are no prices paid")
+        << QList<Purchase>{bought("2026-11-01T10:00:00", 3, station, 1, 120),
+                           bought("2026-11-02T10:00:00", 3, aeon, 1, 0),
+                           bought("2026-11-03T10:00:00", 3, station, 1, 0),
+                           bought("2026-11-04T10:00:00", 3, aeon, 1, -50)}
+        << QList<StorePrices>{{station, 120, 120, 1}};
     QTest::newRow("no history") << QList<Purchase>{} << QList<StorePrices>{};
 }
 
@@ -79,6 +92,35 @@ void TestHistorySummary::priceChart_pointsRunInTime()
     QCOMPARE(data.points, (QList<PricePoint>{{QDateTime(QDate(2026, 11, 1), QTime(10, 0)), "B", 1, 110},
                                              {QDateTime(QDate(2026, 11, 9), QTime(10, 0)), "A", 2, 130}}));
     QCOMPARE(data.productName, QStringLiteral("牛乳"));
+}
+
+void TestHistorySummary::dayAxis_ticksOnDistinctWholeDays_data()
+{
+    QTest::addColumn<QDate>("first");
+    QTest::addColumn<QDate>("last");
+    QTest::addColumn<int>("stepDays");
+    QTest::addColumn<int>("tickCount");
+    const QDate day(2027, 1, 1);
+    // One day of history: the day before, the day, the day after; once each.
+    QTest::newRow("one day") << day << day << 1 << 3;
+    QTest::newRow("a week") << day << day.addDays(6) << 2 << 5;
+    QTest::newRow("a month") << day << day.addDays(30) << 7 << 6;
+    QTest::newRow("a year") << day << day.addDays(364) << 91 << 6;
+    QTest::newRow("twenty years") << day << day.addYears(20) << 1456 << 7;
+}
+
+void TestHistorySummary::dayAxis_ticksOnDistinctWholeDays()
+{
+    QFETCH(QDate, first);
+    QFETCH(QDate, last);
+    QFETCH(int, stepDays);
+    QFETCH(int, tickCount);
+    const DayAxis axis = dayAxisOf(first, last);
+    QCOMPARE(axis.stepDays, stepDays);
+    QCOMPARE(axis.tickCount, tickCount);
+    QCOMPARE(axis.from, QDateTime(first.addDays(-1), QTime(12, 0)));
+    QCOMPARE(axis.to, QDateTime(first.addDays(-1 + qint64(stepDays) * (tickCount - 1)), QTime(12, 0)));
+    QVERIFY(axis.to.date() > last);
 }
 
 void TestHistorySummary::spendingChart_monthlySums_data()
@@ -136,6 +178,52 @@ void TestHistorySummary::spendingChart_largestEightThenTheRest()
     QCOMPARE(data.categories, (QStringList{"c10", "c9", "c8", "c7", "c6", "c5", "c4", "c3", "その他"}));
     QCOMPARE(data.amounts.last().last(), 30.0);
     QCOMPARE(data.monthTotals.last(), 550.0);
+}
+
+void TestHistorySummary::chartsReadAsStream_agreeWithTheWholeRead_data()
+{
+    QTest::addColumn<QList<Purchase>>("purchases");
+    const QString station = QStringLiteral("駅前店");
+    const Purchase milk = bought("2026-11-01T10:00:00", 3, station, 2, 120);
+    Purchase takenBack = milk;
+    takenBack.count = -2;
+    takenBack.amount = -240;
+    Purchase onlyTakenBack = bought("2026-12-01T10:00:00", 3, station, 1, 99, QStringLiteral("取消だけ"));
+    Purchase itsTakeBack = onlyTakenBack;
+    itsTakeBack.count = -1;
+    itsTakeBack.amount = -99;
+    QTest::newRow("purchases") << QList<Purchase>{milk, bought("2026-11-02T10:00:00", 4, station, 1, 50),
+                                                  bought("2026-12-02T10:00:00", 3, station, 1, 0)};
+    QTest::newRow("a take-back") << QList<Purchase>{milk, bought("2026-11-02T10:00:00", 3, station, 1, 130), takenBack};
+    QTest::newRow("a category of a purchase and its take-back alone")
+        << QList<Purchase>{milk, onlyTakenBack, itsTakeBack};
+    QTest::newRow("a take-back without its purchase") << QList<Purchase>{milk, itsTakeBack};
+}
+
+void TestHistorySummary::chartsReadAsStream_agreeWithTheWholeRead()
+{
+    QFETCH(QList<Purchase>, purchases);
+    QTemporaryDir dir;
+    QByteArray bytes = historyHeader();
+    for (const Purchase& p : purchases)
+        bytes += historyLine(p);
+    QFile file(QDir(dir.path()).filePath(QString::fromUtf16(kPurchaseHistoryFileName)));
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+    file.close();
+
+    const PurchaseHistory history(dir.path());
+    const Result<HistoryContents> whole = history.read();
+    QVERIFY(whole.ok());
+    const Result<SpendingChartData> spending = readSpendingChart(history, QDate(2026, 12, 22));
+    QVERIFY(spending.ok());
+    const SpendingChartData expected = spendingChartOf(*whole, QDate(2026, 12, 22));
+    QCOMPARE(spending->categories, expected.categories);
+    QCOMPARE(spending->amounts, expected.amounts);
+    QCOMPARE(spending->total, expected.total);
+    const Result<PriceChartData> price = readPriceChart(history, 3);
+    QVERIFY(price.ok());
+    QCOMPARE(price->points, priceChartOf(*whole, 3).points);
+    QCOMPARE(price->stores, priceChartOf(*whole, 3).stores);
 }
 
 QTEST_GUILESS_MAIN(TestHistorySummary)

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/historyreader.h"
 #include "core/purchasehistory.h"
 #include "tests/support/testfiles.h"
 
@@ -61,6 +62,18 @@ private Q_SLOTS:
     void parse_toleratesEditedLines_data();
     void parse_toleratesEditedLines();
     void parse_quotedLineEnd_isPartOfText();
+    void formulaText_isMarkedAndReadBackAsTyped_data();
+    void formulaText_isMarkedAndReadBackAsTyped();
+    void read_fileSavedBySpreadsheet_data();
+    void read_fileSavedBySpreadsheet();
+    void parse_longTextsAreCut();
+    void parse_takeBackCancelsItsPurchase_data();
+    void parse_takeBackCancelsItsPurchase();
+    void append_keepsTheFilesEncodingAndLineEnds_data();
+    void append_keepsTheFilesEncodingAndLineEnds();
+    void reader_inPieces_readsAsWhole_data();
+    void reader_inPieces_readsAsWhole();
+    void readEach_readsTheFileAsItWasWhenItBegan();
     void read_missingFile_isEmpty();
     void read_folderOfThatName_fails();
 };
@@ -213,8 +226,10 @@ void TestPurchaseHistory::parse_toleratesEditedLines_data()
     QTest::newRow("no mark, no header") << one + two << QList<qint32>{1, 2} << 0;
     QTest::newRow("missing column") << kHeader + "2026-12-01T10:00:00,5,食品,明治,牛乳,駅前店,1,100\r\n" + two
                                     << QList<qint32>{2} << 1;
-    QTest::newRow("extra column") << kHeader + one + "2026-12-01T10:00:00,5,食品,明治,牛乳,駅前店,1,100,100,x\r\n"
-                                  << QList<qint32>{1} << 1;
+    // A note typed beside the table: LibreOffice gives every row a tenth field, empty but on the note's row.
+    QTest::newRow("extra columns") << kHeader + one.chopped(2) + ",\r\n" +
+                                          "2026-12-01T10:00:00,5,食品,明治,牛乳,駅前店,1,100,100,memo,,x\r\n"
+                                   << QList<qint32>{1, 5} << 0;
     QTest::newRow("text for a count") << kHeader + "2026-12-01T10:00:00,5,食品,明治,牛乳,駅前店,二,100,200\r\n" + two
                                       << QList<qint32>{2} << 1;
     QTest::newRow("text for a date") << kHeader + "先週,5,食品,明治,牛乳,駅前店,1,100,100\r\n" + two << QList<qint32>{2}
@@ -237,7 +252,31 @@ void TestPurchaseHistory::parse_toleratesEditedLines_data()
         << kHeader + "2026-12-01T10:00:00,5,食\"品,明治,牛乳,駅前店,1,100,100\r\n" + two << QList<qint32>{2} << 1;
     // 牛乳 in code page 932, as a spreadsheet saving Shift_JIS leaves it.
     QTest::newRow("Shift_JIS line") << kHeader + "2026-12-01T10:00:00,5,,,\x8B\x8D\x93\xFB,,1,100,100\r\n" + two
-                                    << QList<qint32>{2} << 1;
+                                    << QList<qint32>{5, 2} << 0;
+    QTest::newRow("currency formats") << kHeader + "2026-12-01T10:00:00,5,食品,明治,牛乳,駅前店,2,￥198,￥396\r\n" +
+                                             "2026-12-01T10:00:00,6,食品,明治,牛乳,駅前店,-10,¥198,\"-￥1,980\"\r\n" +
+                                             "2026-12-01T10:00:00,7,食品,明治,牛乳,駅前店,１,１９８円,\"¥-198\"\r\n" +
+                                             "2026-12-01T10:00:00,8,食品,明治,牛乳,駅前店,－２,\\100,－２００\r\n"
+                                      << QList<qint32>{5, 6, 8} << 1;
+    QTest::newRow("a sign or a yen sign alone") << kHeader + "2026-12-01T10:00:00,5,食品,明治,牛乳,駅前店,1,￥,1\r\n" +
+                                                       "2026-12-01T10:00:00,6,食品,明治,牛乳,駅前店,1,-,1\r\n" + two
+                                                << QList<qint32>{2} << 2;
+    // What no record can hold: numbers past its 16-bit fields, an amount of the other sign than the count.
+    QTest::newRow("numbers no purchase can have")
+        << kHeader + "2026-12-01T10:00:00,5,食品,明治,牛乳,駅前店,1,100,1e308\r\n" +
+               "2026-12-01T10:00:00,6,食品,明治,牛乳,駅前店,-5,-100,500\r\n" +
+               "2026-12-01T10:00:00,7,食品,明治,牛乳,駅前店,32768,1,32768\r\n" +
+               "2026-12-01T10:00:00,8,食品,明治,牛乳,駅前店,1,-32768,-32768\r\n" +
+               "2026-12-01T10:00:00,9,食品,明治,牛乳,駅前店,32767,32767,1073676290\r\n" +
+               "2026-12-01T10:00:00,10,食品,明治,牛乳,駅前店,1,-50,-50\r\n" + two
+        << QList<qint32>{2} << 6;
+    QTest::newRow("numbers at the record's limits")
+        << kHeader + "2026-12-01T10:00:00,5,食品,明治,牛乳,駅前店,32767,32767,1073676289\r\n" +
+               "2026-12-01T10:00:00,6,食品,明治,牛乳,駅前店,-32767,32767,-1073676289\r\n" +
+               "2026-12-01T10:00:00,7,食品,明治,牛乳,駅前店,-5,-100,-500\r\n" +
+               "2026-12-01T10:00:00,8,食品,明治,牛乳,駅前店,0,-100,-500\r\n" +
+               "2026-12-01T10:00:00,9,食品,明治,牛乳,駅前店,1,0,0\r\n"
+        << QList<qint32>{5, 6, 7, 8, 9} << 0;
     QTest::newRow("blank lines pass unseen") << kHeader + "\r\n" + one + "\r\n\r\n" + two + "\r\n"
                                              << QList<qint32>{1, 2} << 0;
     QTest::newRow("last line without its end") << kHeader + one + two.chopped(2) << QList<qint32>{1, 2} << 0;
@@ -267,6 +306,222 @@ void TestPurchaseHistory::parse_quotedLineEnd_isPartOfText()
     QCOMPARE(contents.purchases.size(), 1);
     QCOMPARE(contents.purchases.first().productName, QStringLiteral("牛乳\r\n1L"));
     QCOMPARE(contents.purchases.first().time, QTime(10, 0));
+}
+
+void TestPurchaseHistory::formulaText_isMarkedAndReadBackAsTyped_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("field");
+    QTest::newRow("=") << "=1+1" << QByteArray("\"'=1+1\"");
+    QTest::newRow("a link") << "=HYPERLINK(\"http://example.com\",\"x\")"
+                            << QByteArray("\"'=HYPERLINK(\"\"http://example.com\"\",\"\"x\"\")\"");
+    QTest::newRow("+") << "+81" << QByteArray("\"'+81\"");
+    QTest::newRow("-") << "-ハーフ" << QByteArray("\"'-ハーフ\"");
+    QTest::newRow("@") << "@sum" << QByteArray("\"'@sum\"");
+    QTest::newRow("tab") << "\t=1" << QByteArray("\"'\t=1\"");
+    QTest::newRow("CR") << "\r=1" << QByteArray("\"'\r=1\"");
+    QTest::newRow("the mark itself") << "'quoted" << QByteArray("\"''quoted\"");
+    QTest::newRow("a formula sign further in") << "1=1" << QByteArray("\"1=1\"");
+    QTest::newRow("a blank first") << " =1" << QByteArray("\" =1\"");
+}
+
+void TestPurchaseHistory::formulaText_isMarkedAndReadBackAsTyped()
+{
+    QFETCH(QString, text);
+    QFETCH(QByteArray, field);
+    Purchase p = milk();
+    p.category = p.maker = p.productName = p.store = text;
+    const QByteArray fields = field + ',' + field + ',' + field + ',' + field;
+    QCOMPARE(::historyLine(p), "2026-12-22T09:05:07,3," + fields + ",2,98,196\r\n");
+
+    QTemporaryDir dir;
+    const PurchaseHistory history(dir.path());
+    QVERIFY(history.append(p).ok());
+    const Result<HistoryContents> read = history.read();
+    QVERIFY(read.ok());
+    QCOMPARE(read->skippedLines, 0);
+    const QString cut = text.left(10); // the category's width
+    QCOMPARE(read->purchases.value(0).category, cut);
+    QCOMPARE(read->purchases.value(0).productName, text);
+}
+
+void TestPurchaseHistory::read_fileSavedBySpreadsheet_data()
+{
+    // Files as LibreOffice Calc 7.4 and gnumeric's ssconvert saved them, and per purchase its record, product name,
+    // count, price and amount.
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("purchases");
+    const QStringList milk{"1 牛乳 2 198 396", "1 牛乳 -10 198 -1980"};
+    // A currency format (shown as saved), and "memo" typed in J3: a tenth field on every row.
+    QTest::newRow("currency, a note beside, UTF-8") << "currency-and-note-utf8.csv" << milk;
+    QTest::newRow("the same in Shift_JIS") << "currency-and-note-shift-jis.csv" << milk;
+    QTest::newRow("the same in LibreOffice's Unicode") << "currency-and-note-unicode.csv" << milk;
+    const QStringList formulas{"1 =1+1 1 120 120", "2 -ハーフ 2 98.5 197", "3 @sum 1 396 396"};
+    QTest::newRow("marked formulas, saved again by LibreOffice") << "formulas-resaved.csv" << formulas;
+    // ssconvert takes the mark off as it saves: the texts come back all the same.
+    QTest::newRow("marked formulas, saved again by ssconvert")
+        << "formulas-ssconvert.csv" << QStringList{formulas[0], formulas[1], "3 @sum 1 396 396"};
+}
+
+void TestPurchaseHistory::read_fileSavedBySpreadsheet()
+{
+    QFETCH(QString, file);
+    QFETCH(QStringList, purchases);
+    const QString path = QFINDTESTDATA(QStringLiteral("historyfiles/") + file);
+    QVERIFY(!path.isEmpty());
+    QTemporaryDir dir;
+    QVERIFY(QFile::copy(path, historyPath(dir)));
+    const Result<HistoryContents> read = PurchaseHistory(dir.path()).read();
+    QVERIFY(read.ok());
+    QCOMPARE(read->skippedLines, 0);
+    QStringList found;
+    for (const Purchase& p : read->purchases)
+        found << QStringLiteral("%1 %2 %3 %4 %5")
+                     .arg(p.recordNo)
+                     .arg(p.productName)
+                     .arg(p.count)
+                     .arg(p.unitPrice)
+                     .arg(p.amount);
+    QCOMPARE(found, purchases);
+}
+
+void TestPurchaseHistory::parse_longTextsAreCut()
+{
+    const QByteArray category(60000, 'c');
+    const QByteArray store = QString(30, u'店').toUtf8();
+    const HistoryContents contents =
+        parseHistory(kHeader + "2026-12-01T10:00:00,1," + category + ",明治,牛乳," + store + ",1,100,100\r\n");
+    QCOMPARE(contents.purchases.size(), 1);
+    // No more characters than the record's fields hold bytes: 10 and 20.
+    QCOMPARE(contents.purchases.first().category, QString(10, u'c'));
+    QCOMPARE(contents.purchases.first().store, QString(20, u'店'));
+    QCOMPARE(contents.purchases.first().maker, QStringLiteral("明治"));
+}
+
+void TestPurchaseHistory::parse_takeBackCancelsItsPurchase_data()
+{
+    QTest::addColumn<QByteArray>("lines");
+    QTest::addColumn<QStringList>("left"); // record and count of each purchase left
+
+    const QByteArray bought = "2026-12-01T10:00:00,1,食品,明治,牛乳,駅前店,2,100,200\r\n";
+    const QByteArray takenBack = "2026-12-01T10:00:00,1,食品,明治,牛乳,駅前店,-2,100,-200\r\n";
+    const QByteArray other = "2026-12-02T10:00:00,2,食品,森永,ヨーグルト,駅前店,1,150,150\r\n";
+    QTest::newRow("the pair cancels") << bought + other + takenBack << QStringList{"2 1"};
+    QTest::newRow("sorted: the take-back first") << takenBack + bought << QStringList{};
+    QTest::newRow("one take-back for one of two") << bought + bought + takenBack << QStringList{"1 2"};
+    QTest::newRow("another time is no pair")
+        << bought + QByteArray(takenBack).replace("10:00:00", "10:00:01") << QStringList{"1 2", "1 -2"};
+    QTest::newRow("another price is no pair")
+        << bought + QByteArray(takenBack).replace(",100,", ",101,") << QStringList{"1 2", "1 -2"};
+    QTest::newRow("another record is no pair")
+        << bought + QByteArray(takenBack).replace(",1,", ",3,") << QStringList{"1 2", "3 -2"};
+    QTest::newRow("another count is no pair")
+        << bought + QByteArray(takenBack).replace(",-2,100,-200", ",-1,100,-100") << QStringList{"1 2", "1 -1"};
+}
+
+void TestPurchaseHistory::parse_takeBackCancelsItsPurchase()
+{
+    QFETCH(QByteArray, lines);
+    QFETCH(QStringList, left);
+    const HistoryContents contents = parseHistory(kHeader + lines);
+    QStringList found;
+    for (const Purchase& p : contents.purchases)
+        found << QStringLiteral("%1 %2").arg(p.recordNo).arg(p.count);
+    QCOMPARE(found, left);
+    QCOMPARE(contents.skippedLines, 0);
+}
+
+void TestPurchaseHistory::append_keepsTheFilesEncodingAndLineEnds_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QByteArray>("added");
+
+    Purchase p = milk();
+    p.store = QStringLiteral("¥ショップ");
+    const QByteArray line = "2026-12-22T09:05:07,3,\"食品\",\"明治\",\"牛乳\",\"¥ショップ\",2,98,196\r\n";
+    const QByteArray sjisLine = "2026-12-22T09:05:07,3,\"\x90\x48\x95\x69\",\"\x96\xBE\x8E\xA1\",\"\x8B\x8D\x93\xFB\","
+                                "\"\\\x83\x56\x83\x87\x83\x62\x83\x76\",2,98,196";
+    const QByteArray sjis = "\x93\xFA\x8E\x9E,\x83\x8C\x83\x52\x81\x5B\x83\x68\x94\xD4\x8D\x86\n"
+                            "2026-12-01T10:00:00,1,\x90\x48\x95\x69,,,,1,100,100\n";
+    QTest::newRow("Shift_JIS, LF") << sjis << sjisLine + "\n";
+    QTest::newRow("Shift_JIS, CR LF, no last line end")
+        << QByteArray(sjis).replace("\n", "\r\n").chopped(2) << "\r\n" + sjisLine + "\r\n";
+    const QByteArray utf8 = "日時,レコード番号\n2026-12-01T10:00:00,1,食品,,,,1,100,100\n";
+    QTest::newRow("UTF-8 without its mark, LF") << utf8 << line.chopped(2) + "\n";
+    QTest::newRow("as written") << kHeader + kMilkLine << line;
+    const QByteArray utf16 =
+        QByteArray("\xFF\xFE") +
+        QByteArray::fromRawData(reinterpret_cast<const char*>(u"日時,レコード番号\r\n1\r\n"), 2 * 14);
+    const QByteArray utf16Line(reinterpret_cast<const char*>(QString::fromUtf8(line).utf16()),
+                               2 * QString::fromUtf8(line).size());
+    QTest::newRow("UTF-16") << utf16 << utf16Line;
+    QTest::newRow("UTF-16 cut in a character") << utf16 + "1" << QByteArray("\0\r\0\n\0", 5) + utf16Line;
+}
+
+void TestPurchaseHistory::append_keepsTheFilesEncodingAndLineEnds()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, added);
+    QTemporaryDir dir;
+    writeFileBytes(historyPath(dir), before);
+    const PurchaseHistory history(dir.path());
+    Purchase p = milk();
+    p.store = QStringLiteral("¥ショップ");
+    QVERIFY(history.append(p).ok());
+    QCOMPARE(fileBytes(historyPath(dir)).toHex(' '), (before + added).toHex(' '));
+    const Result<HistoryContents> read = history.read();
+    QVERIFY(read.ok());
+    QCOMPARE(read->purchases.last(), p);
+}
+
+void TestPurchaseHistory::reader_inPieces_readsAsWhole_data()
+{
+    parse_toleratesEditedLines_data();
+    QTest::newRow("a quoted line end, a CR LF cut in two")
+        << kHeader + "2026-12-01T10:00:00,1,\"食品\",\"明治\",\"牛乳\r\n1L\",\"\",1,100,100\r\n" + kMilkLine
+        << QList<qint32>{1, 3} << 0;
+    QTest::newRow("UTF-16") << fileBytes(QFINDTESTDATA("historyfiles/currency-and-note-unicode.csv"))
+                            << QList<qint32>{1, 1} << 0;
+}
+
+void TestPurchaseHistory::reader_inPieces_readsAsWhole()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QList<qint32>, recordNumbers);
+    QFETCH(int, skipped);
+    // Every size of piece up to a line and more: a piece may end inside a character, a quote or a CR LF.
+    for (const qsizetype piece : {1, 2, 3, 5, 7, 13, 64, 1 << 20}) {
+        HistoryContents contents;
+        HistoryReader reader([&contents](Purchase&& p) { contents.purchases.append(std::move(p)); });
+        for (qsizetype at = 0; at < bytes.size(); at += piece)
+            reader.feed(QByteArrayView(bytes).sliced(at, std::min(piece, bytes.size() - at)));
+        contents.skippedLines = reader.finish();
+        QCOMPARE(::recordNumbers(contents), recordNumbers);
+        QCOMPARE(contents.skippedLines, skipped);
+        QCOMPARE(contents.purchases, parseHistory(bytes).purchases);
+    }
+}
+
+void TestPurchaseHistory::readEach_readsTheFileAsItWasWhenItBegan()
+{
+    QTemporaryDir dir;
+    const PurchaseHistory history(dir.path());
+    // More than the MiB read at a time, so that the file is read again after the append.
+    QByteArray bytes = kHeader;
+    while (bytes.size() < 3 * 1024 * 1024 / 2)
+        bytes += kMilkLine;
+    writeFileBytes(historyPath(dir), bytes);
+    const qsizetype lines = (bytes.size() - kHeader.size()) / kMilkLine.size();
+
+    qsizetype read = 0;
+    const Result<qsizetype> skipped = history.readEach([&](Purchase&&) {
+        if (read++ == 0)
+            QVERIFY(history.append(milk(4)).ok());
+    });
+    QVERIFY(skipped.ok());
+    QCOMPARE(*skipped, 0);
+    QCOMPARE(read, lines);
+    QCOMPARE(history.read()->purchases.size(), lines + 1);
 }
 
 void TestPurchaseHistory::read_missingFile_isEmpty()

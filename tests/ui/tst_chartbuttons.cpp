@@ -11,6 +11,7 @@
 #include "tests/support/testfiles.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -58,6 +59,8 @@ private Q_SLOTS:
 
     void entryScreenButton_opensPriceChartOfShownRecord();
     void listScreenButton_opensSpendingChart();
+    void longRead_showsLoadingThenFills_data();
+    void longRead_showsLoadingThenFills();
 };
 
 void TestChartButtons::entryScreenButton_opensPriceChartOfShownRecord()
@@ -117,6 +120,46 @@ void TestChartButtons::listScreenButton_opensSpendingChart()
     QCOMPARE(labelText(window, "heading"), QStringLiteral("2026年1月から2026年12月までの12か月の合計：610円"));
     QCOMPARE(rowOf(window->findChild<QTableWidget*>(QStringLiteral("spendingTable")), 12),
              (QStringList{"12か月の合計", "310円", "300円", "610円"}));
+}
+
+void TestChartButtons::longRead_showsLoadingThenFills_data()
+{
+    QTest::addColumn<bool>("price");
+    QTest::newRow("価格の推移") << true;
+    QTest::newRow("家計グラフ") << false;
+}
+
+void TestChartButtons::longRead_showsLoadingThenFills()
+{
+    QFETCH(bool, price);
+    QTemporaryDir dir;
+    writeFixture(dir.path());
+    // A read long enough to be seen: the window must not wait for it.
+    const QByteArray line = "2026-12-02T10:00:00,3,食品,,牛乳,イオン,2,95,190\r\n";
+    writeFileBytes(QDir(dir.path()).filePath(QStringLiteral("購入履歴.csv")), historyHeader() + line.repeated(100000));
+    FakeMessageBoxes boxes;
+    FakeClock clock(QDateTime(QDate(2026, 12, 22), QTime(9, 0)));
+    FakePrinter printer;
+    Catalogue catalogue(dir.path());
+    Form2 list(catalogue, boxes, clock, printer, dir.path());
+    Navigator navigator(list, catalogue, boxes, clock, dir.path());
+    navigator.charts().setModuleDirectory(QStringLiteral(KAIMONOCHO_CHARTS_MODULE_DIR));
+    navigator.setLoadingAfter(std::chrono::milliseconds(0));
+    list.show();
+
+    QWidget* window = price ? navigator.openPriceChart(3) : navigator.openSpendingChart();
+    QVERIFY(window);
+    QVERIFY(window->isVisible());
+    QCOMPARE(labelText(window, "heading"), QStringLiteral("読み込み中…"));
+    QVERIFY(window->findChild<QWidget*>(QStringLiteral("chartView"))->isHidden());
+    if (price)
+        QCOMPARE(window->windowTitle(), QStringLiteral("価格の推移 - 牛乳"));
+    const QString filled = price ? QStringLiteral("いちばん安いのはイオン：95円")
+                                 : QStringLiteral("2026年1月から2026年12月までの12か月の合計：19,000,000円");
+    QTRY_COMPARE_WITH_TIMEOUT(labelText(window, "heading"), filled, 10000);
+    QVERIFY(!window->findChild<QWidget*>(QStringLiteral("chartView"))->isHidden());
+    QVERIFY(window->findChild<QPushButton*>(QStringLiteral("savePng"))->isEnabled());
+    QCOMPARE(boxes.shown, QStringList());
 }
 
 QTEST_MAIN(TestChartButtons)

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QChart>
 #include <QChartView>
+#include <QDateTimeAxis>
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
@@ -47,6 +48,7 @@ PriceChartData milkChart()
                    {QDateTime(QDate(2026, 11, 8), QTime(18, 30)), QStringLiteral("<b>イオン</b>"), 2, 95},
                    {QDateTime(QDate(2026, 11, 15), QTime(9, 0)), QStringLiteral("駅前店"), 1, 98.5}};
     data.stores = {{QStringLiteral("<b>イオン</b>"), 95, 95, 1}, {QStringLiteral("駅前店"), 98.5, 98.5, 2}};
+    data.timeAxis = dayAxisOf(QDate(2026, 11, 1), QDate(2026, 11, 15));
     data.skippedLines = 2;
     return data;
 }
@@ -77,6 +79,8 @@ private Q_SLOTS:
     void spendingChart_showsMonthsInItsTable();
     void escape_closesTheWindow();
     void saveAndPrint_writeTheirFiles();
+    void priceChart_dateTicksNeverRepeat_data();
+    void priceChart_dateTicksNeverRepeat();
 };
 
 void TestCharts::priceChart_namesCheapestStoreAndShowsTables()
@@ -184,6 +188,45 @@ void TestCharts::saveAndPrint_writeTheirFiles()
     const QImage picture(output.dir.filePath(QStringLiteral("価格の推移.png")));
     QCOMPARE(picture.size(), window.chartView()->size());
     QVERIFY(fileBytes(output.dir.filePath(QStringLiteral("printed.pdf"))).startsWith("%PDF"));
+}
+
+void TestCharts::priceChart_dateTicksNeverRepeat_data()
+{
+    QTest::addColumn<int>("spanDays");
+    QTest::newRow("three purchases on one day") << 0;
+    QTest::newRow("two days") << 1;
+    QTest::newRow("ten days") << 10;
+    QTest::newRow("three years") << 1100;
+}
+
+void TestCharts::priceChart_dateTicksNeverRepeat()
+{
+    QFETCH(int, spanDays);
+    PriceChartData data = milkChart();
+    const QDate day(2027, 1, 1);
+    data.points = {{QDateTime(day, QTime(9, 0)), QStringLiteral("駅前店"), 1, 120},
+                   {QDateTime(day, QTime(12, 0)), QStringLiteral("駅前店"), 1, 118},
+                   {QDateTime(day.addDays(spanDays), QTime(18, 0)), QStringLiteral("駅前店"), 1, 115}};
+    data.timeAxis = dayAxisOf(day, day.addDays(spanDays));
+    FakeMessageBoxes boxes;
+    FakeChartOutput output;
+    PriceChartWindow window(data, boxes, output);
+    const QList<QAbstractAxis*> axes = window.chartView()->chart()->axes(Qt::Horizontal);
+    QCOMPARE(axes.size(), 1);
+    const auto* time = qobject_cast<const QDateTimeAxis*>(axes.first());
+    QVERIFY(time);
+    // QDateTimeAxis spaces its ticks evenly from the range's start to its end.
+    const qint64 from = time->min().toMSecsSinceEpoch();
+    const qint64 to = time->max().toMSecsSinceEpoch();
+    QStringList labels;
+    for (int i = 0; i < time->tickCount(); ++i)
+        labels << QDateTime::fromMSecsSinceEpoch(from + (to - from) * i / (time->tickCount() - 1))
+                      .toString(time->format());
+    QCOMPARE(QSet<QString>(labels.begin(), labels.end()).size(), labels.size());
+    QVERIFY2(time->min() < data.points.first().at && time->max() > data.points.last().at,
+             qPrintable(labels.join(u' ')));
+    for (const QString& label : std::as_const(labels))
+        QVERIFY2(QDateTime::fromString(label, time->format()).isValid(), qPrintable(label));
 }
 
 QTEST_MAIN(TestCharts)

@@ -19,6 +19,17 @@ public:
         return ready(new SpendingChartWindow(data, boxes, output ? *output : m_output));
     }
 
+    void fillPriceChartWindow(QWidget* window, const PriceChartData& data) override
+    {
+        if (auto* chart = qobject_cast<PriceChartWindow*>(window))
+            chart->fill(data);
+    }
+    void fillSpendingChartWindow(QWidget* window, const SpendingChartData& data) override
+    {
+        if (auto* chart = qobject_cast<SpendingChartWindow*>(window))
+            chart->fill(data);
+    }
+
 private:
     static QWidget* ready(QWidget* window)
     {

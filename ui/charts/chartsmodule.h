@@ -19,6 +19,9 @@ public:
                                             ChartOutput* output = nullptr) = 0;
     virtual QWidget* createSpendingChartWindow(const SpendingChartData& data, MessageBoxes& boxes,
                                                ChartOutput* output = nullptr) = 0;
+    // A window made from data marked loading gets its chart once the history is read.
+    virtual void fillPriceChartWindow(QWidget* window, const PriceChartData& data) = 0;
+    virtual void fillSpendingChartWindow(QWidget* window, const SpendingChartData& data) = 0;
 };
 
 inline constexpr char kChartsModuleName[] = "kaimonocho_charts";

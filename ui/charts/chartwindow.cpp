@@ -149,6 +149,23 @@ void ChartWindow::setSkippedLines(qsizetype lines)
     m_skipped->show();
 }
 
+void ChartWindow::showLoading()
+{
+    setHeading(QStringLiteral("読み込み中…"));
+    m_chartView->hide();
+    m_tables->hide();
+    m_save->setEnabled(false);
+    m_print->setEnabled(false);
+}
+
+void ChartWindow::showChart()
+{
+    m_chartView->show();
+    m_tables->show();
+    m_save->setEnabled(true);
+    m_print->setEnabled(true);
+}
+
 void ChartWindow::showNothingToChart(const QString& text)
 {
     setHeading(text);

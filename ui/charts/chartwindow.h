@@ -51,6 +51,9 @@ protected:
     void setSkippedLines(qsizetype lines);
     // Instead of the chart and its tables.
     void showNothingToChart(const QString& text);
+    // While the history is read: the heading says so, the chart waits; showChart ends it.
+    void showLoading();
+    void showChart();
 
     QVBoxLayout* m_layout = nullptr;
     QLabel* m_heading = nullptr;

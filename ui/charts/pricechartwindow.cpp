@@ -77,6 +77,16 @@ PriceChartWindow::PriceChartWindow(const PriceChartData& data, MessageBoxes& box
       m_data(data)
 {
     setObjectName(QStringLiteral("priceChartWindow"));
+    if (data.loading)
+        showLoading();
+    else
+        fill(data);
+}
+
+void PriceChartWindow::fill(const PriceChartData& data)
+{
+    m_data = data;
+    showChart();
     setSkippedLines(m_data.skippedLines);
     if (m_data.points.isEmpty()) {
         showNothingToChart(QStringLiteral("この商品の購入履歴はまだありません。"));
@@ -115,13 +125,10 @@ void PriceChartWindow::buildChart()
     prices->setColor(kDark2[0]);
     chart->addSeries(prices);
 
-    // A single purchase still gets a span of time to stand in.
-    qint64 first = m_times.first();
-    qint64 last = m_times.last();
-    constexpr qint64 kDay = 24 * 60 * 60 * 1000;
-    const qint64 margin = std::max<qint64>((last - first) / 20, kDay);
-    first -= margin;
-    last += margin;
+    // A single purchase still gets a span of time to stand in; the ticks fall on whole days.
+    const DayAxis& days = m_data.timeAxis;
+    const qint64 first = days.from.toMSecsSinceEpoch();
+    const qint64 last = days.to.toMSecsSinceEpoch();
 
     if (m_data.averagePrice != 0) {
         auto* average = new QLineSeries;
@@ -136,8 +143,8 @@ void PriceChartWindow::buildChart()
 
     auto* time = new QDateTimeAxis;
     time->setFormat(QStringLiteral("yyyy/MM/dd"));
-    time->setRange(QDateTime::fromMSecsSinceEpoch(first), QDateTime::fromMSecsSinceEpoch(last));
-    time->setTickCount(6);
+    time->setRange(days.from, days.to);
+    time->setTickCount(days.tickCount);
     time->setLabelsFont(font());
     auto* yen = new QValueAxis;
     yen->setTitleText(QStringLiteral("単価（円）"));

@@ -13,6 +13,8 @@ class PriceChartWindow final : public ChartWindow {
     Q_OBJECT
 public:
     PriceChartWindow(const PriceChartData& data, MessageBoxes& boxes, ChartOutput& output);
+    // The chart of a window that opened while the history was read.
+    void fill(const PriceChartData& data);
 
     QTableWidget* storeTable() const { return m_storeTable; }
     QTableView* purchaseTable() const { return m_purchaseTable; }

@@ -27,6 +27,16 @@ SpendingChartWindow::SpendingChartWindow(const SpendingChartData& data, MessageB
     : ChartWindow(boxes, output, QStringLiteral("家計グラフ"), QStringLiteral("家計グラフ")), m_data(data)
 {
     setObjectName(QStringLiteral("spendingChartWindow"));
+    if (data.loading)
+        showLoading();
+    else
+        fill(data);
+}
+
+void SpendingChartWindow::fill(const SpendingChartData& data)
+{
+    m_data = data;
+    showChart();
     setSkippedLines(m_data.skippedLines);
     const QString span =
         QStringLiteral("%1から%2まで").arg(monthText(m_data.months.first()), monthText(m_data.months.last()));

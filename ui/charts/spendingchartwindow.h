@@ -13,6 +13,8 @@ class SpendingChartWindow final : public ChartWindow {
     Q_OBJECT
 public:
     SpendingChartWindow(const SpendingChartData& data, MessageBoxes& boxes, ChartOutput& output);
+    // The chart of a window that opened while the history was read.
+    void fill(const SpendingChartData& data);
 
     QTableWidget* table() const { return m_table; }
 
