@@ -131,19 +131,24 @@ Files filesIn(const QString& dir)
     return {fileBytes(cataloguePath(dir)), fileBytes(historyPath(dir))};
 }
 
+// A flag of the file system's (chattr), which root alone may give or take.
+bool setFileFlag(const QString& path, int flag, bool on)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    int flags = 0;
+    const bool set = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 &&
+                     (flags = on ? flags | flag : flags & ~flag, ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0);
+    if (fd >= 0)
+        ::close(fd);
+    return set;
+}
+
 // A file that even root cannot write (immutable), or one the user may only read; false when neither can be had.
 bool makeUnwritable(const QString& path, bool on)
 {
     if (::geteuid() != 0)
         return QFile::setPermissions(path, on ? QFile::ReadOwner : QFile::ReadOwner | QFile::WriteOwner);
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    int flags = 0;
-    const bool set =
-        fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 &&
-        (flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL, ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0);
-    if (fd >= 0)
-        ::close(fd);
-    return set;
+    return setFileFlag(path, FS_IMMUTABLE_FL, on);
 }
 
 } // namespace
@@ -313,6 +318,10 @@ void TestTakeBack::takeBack_failure_changesNothing_data()
     QTest::newRow("catalogue cannot be written")
         << "catalogue unwritable"
         << QStringLiteral("商品データファイル「tovel.dt」は読み取り専用のため、書き込めません。") << false;
+    // A history the user made append-only cannot be cut: a line after it cancels the cancelling one.
+    QTest::newRow("catalogue cannot be written, history append-only")
+        << "catalogue unwritable, history append-only"
+        << QStringLiteral("商品データファイル「tovel.dt」は読み取り専用のため、書き込めません。") << false;
     QTest::newRow("catalogue changed since the write")
         << "catalogue changed"
         << QStringLiteral(
@@ -359,17 +368,23 @@ void TestTakeBack::takeBack_failure_changesNothing()
         QFile file(cataloguePath(dir));
         QVERIFY(file.open(QIODevice::Append) && file.write(QByteArray(ProductRecord::kSize, '\0')) > 0);
     }
-    if (failure == u"catalogue unwritable" && !makeUnwritable(cataloguePath(dir), true))
+    const bool unwritable = failure.startsWith(u"catalogue unwritable");
+    const bool appendOnly = failure.endsWith(u"append-only");
+    if (unwritable && !makeUnwritable(cataloguePath(dir), true))
         QSKIP("the catalogue cannot be made unwritable here");
+    if (appendOnly && !setFileFlag(historyPath(dir), FS_APPEND_FL, true))
+        QSKIP("the history cannot be made append-only here");
     const auto writable = qScopeGuard([&] {
-        if (failure == u"catalogue unwritable")
+        if (unwritable)
             makeUnwritable(cataloguePath(dir), false);
+        if (appendOnly)
+            setFileFlag(historyPath(dir), FS_APPEND_FL, false);
     });
-    const Files written_ = filesIn(dir);
+    const Files before = filesIn(dir);
 
     std::optional<FileSizeLimit> full;
     if (failure == u"history full")
-        full.emplace(written_.history.size());
+        full.emplace(before.history.size());
     else if (failure == u"journal full")
         full.emplace(64);
     const Result<TakeBackOutcome> takenBack = takeBack(dir, *written);
@@ -378,14 +393,22 @@ void TestTakeBack::takeBack_failure_changesNothing()
     QCOMPARE(hasReason ? withoutReason(takenBack.message()) : takenBack.message(), message);
     if (hasReason)
         QCOMPARE(takenBack.message().section(u'\n', -1), qt_error_string(EFBIG));
-    QCOMPARE(filesIn(dir), written_);
+    if (appendOnly) {
+        QCOMPARE(filesIn(dir).catalogue, before.catalogue);
+        QVERIFY(filesIn(dir).history.startsWith(before.history));
+        QVERIFY(parseHistory(filesIn(dir).history).purchases == parseHistory(before.history).purchases);
+    } else {
+        QCOMPARE(filesIn(dir), before);
+    }
     QVERIFY(!QFileInfo::exists(journalPath(dir)));
 
     // Once the cause has gone, the same take-back goes through.
     if (failure == u"history folder")
         QVERIFY(QDir(dir).rmdir(historyPath(dir)) && QFile::rename(movedHistory, historyPath(dir)));
-    if (failure == u"catalogue unwritable")
+    if (unwritable)
         QVERIFY(makeUnwritable(cataloguePath(dir), false));
+    if (appendOnly)
+        QVERIFY(setFileFlag(historyPath(dir), FS_APPEND_FL, false));
     if (failure.startsWith(u"catalogue changed") || failure == u"catalogue longer")
         return;
     QVERIFY(takeBack(dir, *written).ok());
