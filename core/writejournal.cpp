@@ -185,7 +185,7 @@ QString WriteJournal::rolledBackMessage()
 {
     return QStringLiteral("前回、かいもの帳は書き込みの途中で終わりました。"
                           "その書き込みは取り消し、商品データと購入履歴を書き込む前のままに戻しました。\n"
-                          "前回最後に書き込んだ購入が一覧に出ていなければ、もう一度入力してください。");
+                          "その購入は書き込まれていないので、もう一度入力してください。");
 }
 
 bool WriteJournal::pending() const
