@@ -10,9 +10,11 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <csv.h>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -190,16 +192,20 @@ std::optional<Purchase> purchaseOf(const std::array<std::string, kColumns>& f, T
     Purchase p;
     if (!parseDateTime(f[0], p.date, p.time))
         return std::nullopt;
-    // A text already read as UTF-8 is known to be UTF-8: only new ones are looked at.
+    // The line's encoding: a text already read as UTF-8 is known to be UTF-8, only new ones are looked at. The number
+    // fields count too when they are not plain ASCII (a ￥ saved in Shift_JIS).
+    std::array<const QString*, 4> known{};
     LineEncoding encoding = LineEncoding::Utf8;
-    for (size_t i = 0; i < f.size(); ++i) {
-        const bool text = i >= 2 && i < 6;
-        if (text && cache[i - 2].contains(f[i]))
-            continue;
-        if (!isUtf8(f[i])) {
+    for (size_t i = 0; i < 4 && encoding == LineEncoding::Utf8; ++i) {
+        const auto found = cache[i].find(f[2 + i]);
+        if (found != cache[i].end())
+            known[i] = &found->second;
+        else if (!isUtf8(f[2 + i]))
             encoding = LineEncoding::Cp932;
-            break;
-        }
+    }
+    for (const size_t i : {size_t(0), size_t(1), size_t(6), size_t(7), size_t(8)}) {
+        if (encoding == LineEncoding::Utf8 && !isUtf8(f[i]))
+            encoding = LineEncoding::Cp932;
     }
     const std::optional<double> recordNo = numberField(f[1], encoding);
     if (!recordNo || *recordNo != std::floor(*recordNo) || *recordNo < 1 || *recordNo > Catalogue::kMaxRecords)
@@ -208,15 +214,19 @@ std::optional<Purchase> purchaseOf(const std::array<std::string, kColumns>& f, T
     QString* texts[] = {&p.category, &p.maker, &p.productName, &p.store};
     const size_t cacheBase = encoding == LineEncoding::Cp932 ? 4 : 0;
     for (size_t i = 0; i < 4; ++i) {
+        if (encoding == LineEncoding::Utf8 && known[i]) {
+            *texts[i] = *known[i];
+            continue;
+        }
         const std::string& bytes = f[2 + i];
-        auto& known = cache[cacheBase + i];
-        const auto found = known.find(bytes);
-        if (found != known.end()) {
+        auto& decoded = cache[cacheBase + i];
+        const auto found = decoded.find(bytes);
+        if (found != decoded.end()) {
             *texts[i] = found->second;
             continue;
         }
         *texts[i] = cutToWidth(withoutTextMark(textOf(bytes, encoding)), kTextWidths[i]);
-        known.emplace(bytes, *texts[i]);
+        decoded.emplace(bytes, *texts[i]);
     }
     const std::optional<double> count = numberField(f[6], encoding);
     const std::optional<double> unitPrice = numberField(f[7], encoding);
@@ -261,16 +271,29 @@ private:
         const char* data = m_buffer.constData();
         const qsizetype n = m_buffer.size();
         qsizetype i = m_scanFrom;
-        for (; i < n; ++i) {
-            const char c = data[i];
-            if (c == '\n') {
-                m_starts.push_back(i + 1);
-            } else if (c == '\r') {
-                if (i + 1 == n && !atEnd)
-                    break;
-                if (i + 1 == n || data[i + 1] != '\n')
-                    m_starts.push_back(i + 1);
+        while (i < n) {
+            // The next LF, and a CR before it that might end a line of its own.
+            const auto* lf = static_cast<const char*>(std::memchr(data + i, '\n', size_t(n - i)));
+            const qsizetype lfAt = lf ? qsizetype(lf - data) : n;
+            const auto* cr = static_cast<const char*>(std::memchr(data + i, '\r', size_t(lfAt - i)));
+            if (cr && (cr - data) + 1 < lfAt) {
+                m_starts.push_back(qsizetype(cr - data) + 1); // a CR that no LF follows
+                i = qsizetype(cr - data) + 1;
+                continue;
             }
+            if (lf) {
+                m_starts.push_back(lfAt + 1);
+                i = lfAt + 1;
+                continue;
+            }
+            // No LF in the bytes so far: a CR last waits for the next ones to say whether an LF follows.
+            if (cr && !atEnd) {
+                i = qsizetype(cr - data);
+                break;
+            }
+            if (cr)
+                m_starts.push_back(n);
+            i = n;
         }
         m_scanFrom = i;
         if (atEnd && m_starts.back() < n)
@@ -289,6 +312,11 @@ private:
                 m_rowsEndedInLine = 0;
                 const char* data = m_buffer.constData() + lineStart(line);
                 const size_t length = size_t(lineStart(line + 1) - lineStart(line));
+                if (!rowInProgress() && takePlainLine(data, length)) {
+                    m_pendingSince = line + 1;
+                    m_next = line + 1;
+                    continue;
+                }
                 const size_t parsed =
                     csv_parse(&m_parser, data, length, &HistoryParser::field, &HistoryParser::row, this);
                 if (parsed < length || m_brokenRow) {
@@ -318,6 +346,65 @@ private:
             }
             return;
         }
+    }
+
+    // A line as the program writes it, whose fields are bare or quoted without a quote inside, is split here: libcsv
+    // would give the same fields, looking at every byte through its states. Anything else (a quote in a text, a line
+    // end in one, blanks libcsv trims) is left to libcsv.
+    bool takePlainLine(const char* data, size_t length)
+    {
+        size_t end = length;
+        if (end > 0 && data[end - 1] == '\n')
+            --end;
+        if (end > 0 && data[end - 1] == '\r')
+            --end;
+        if (end == 0)
+            return false;
+        const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+        int count = 0;
+        size_t at = 0;
+        while (true) {
+            const char* field = data + at;
+            size_t fieldLength = 0;
+            size_t next = 0; // where the field's comma or the line's end is
+            if (at < end && data[at] == '"') {
+                const void* close = std::memchr(data + at + 1, '"', end - at - 1);
+                if (!close)
+                    return false;
+                const size_t closeAt = size_t(static_cast<const char*>(close) - data);
+                if (closeAt + 1 < end && data[closeAt + 1] != ',')
+                    return false;
+                field = data + at + 1;
+                fieldLength = closeAt - at - 1;
+                next = closeAt + 1;
+            } else {
+                const void* comma = std::memchr(data + at, ',', end - at);
+                next = comma ? size_t(static_cast<const char*>(comma) - data) : end;
+                fieldLength = next - at;
+                if (std::memchr(field, '"', fieldLength) ||
+                    (fieldLength > 0 && (blank(field[0]) || blank(field[fieldLength - 1]))))
+                    return false;
+            }
+            if (count < kColumns)
+                m_pending[size_t(count)] = std::string_view(field, fieldLength);
+            ++count;
+            if (next >= end)
+                break;
+            at = next + 1;
+            if (at == end) {
+                // A comma last: an empty last field.
+                if (count < kColumns)
+                    m_pending[size_t(count)] = std::string_view();
+                ++count;
+                break;
+            }
+        }
+        for (int i = 0; i < std::min(count, kColumns); ++i)
+            m_fields[size_t(i)].assign(m_pending[size_t(i)]);
+        m_fieldCount = count;
+        m_rowsEndedInLine = 0;
+        endRow();
+        return true;
     }
 
     // Lines before the row in progress are never read again.
@@ -415,6 +502,7 @@ private:
     csv_parser m_parser{};
     bool m_initialised = false;
     std::array<std::string, kColumns> m_fields;
+    std::array<std::string_view, kColumns> m_pending; // a plain line's fields, before they are taken
     int m_fieldCount = 0;
     bool m_brokenRow = false;
     bool m_seenRow = false;

@@ -72,14 +72,19 @@ SpendingTally::SpendingTally(const QDate& today)
     const QDate thisMonth(today.year(), today.month(), 1);
     for (int i = 11; i >= 0; --i)
         m_months.append(thisMonth.addMonths(-i));
+    for (const QDate& month : std::as_const(m_months))
+        m_monthStarts.push_back(month.toJulianDay());
+    m_monthStarts.push_back(thisMonth.addMonths(1).toJulianDay());
 }
 
 void SpendingTally::add(const Purchase& p)
 {
-    const QDate& first = m_months.first();
-    if (p.date < first || p.date >= m_months.last().addMonths(1))
+    // By day numbers: a date's year and month are worked out from its day number each time they are asked for.
+    const qint64 day = p.date.toJulianDay();
+    if (day < m_monthStarts.front() || day >= m_monthStarts.back())
         return;
-    const int month = (p.date.year() - first.year()) * 12 + p.date.month() - first.month();
+    const int month =
+        int(std::upper_bound(m_monthStarts.begin(), m_monthStarts.end(), day) - m_monthStarts.begin()) - 1;
     const QString category = p.category.trimmed().isEmpty() ? QString::fromUtf16(kUncategorised) : p.category;
     QList<double>& amounts = m_byCategory[category];
     if (amounts.isEmpty())

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 // What the chart windows show, worked out from the history without a screen. Plain values only: the chart library
 // takes them as they are.
@@ -91,6 +92,7 @@ public:
 
 private:
     QList<QDate> m_months;
+    std::vector<qint64> m_monthStarts; // the day numbers of each month's first day, and of the next month's
     QHash<QString, QList<double>> m_byCategory;
 };
 

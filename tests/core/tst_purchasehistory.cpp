@@ -71,6 +71,8 @@ private Q_SLOTS:
     void parse_takeBackCancelsItsPurchase();
     void append_keepsTheFilesEncodingAndLineEnds_data();
     void append_keepsTheFilesEncodingAndLineEnds();
+    void parse_fieldForms_data();
+    void parse_fieldForms();
     void reader_inPieces_readsAsWhole_data();
     void reader_inPieces_readsAsWhole();
     void readEach_readsTheFileAsItWasWhenItBegan();
@@ -472,6 +474,38 @@ void TestPurchaseHistory::append_keepsTheFilesEncodingAndLineEnds()
     const Result<HistoryContents> read = history.read();
     QVERIFY(read.ok());
     QCOMPARE(read->purchases.last(), p);
+}
+
+void TestPurchaseHistory::parse_fieldForms_data()
+{
+    // The category field as it stands in the line, and the text read.
+    QTest::addColumn<QByteArray>("field");
+    QTest::addColumn<QString>("category");
+    QTest::newRow("bare") << QByteArray("食品") << "食品";
+    QTest::newRow("quoted") << QByteArray("\"食品\"") << "食品";
+    QTest::newRow("empty, bare") << QByteArray() << "";
+    QTest::newRow("empty, quoted") << QByteArray("\"\"") << "";
+    QTest::newRow("blanks around a bare field are trimmed") << QByteArray(" \t食品 ") << "食品";
+    QTest::newRow("blanks outside the quotes") << QByteArray(" \"食品\" ") << "食品";
+    QTest::newRow("blanks inside the quotes are kept") << QByteArray("\" 食品 \"") << " 食品 ";
+    QTest::newRow("a doubled quote") << QByteArray("\"食\"\"品\"") << "食\"品";
+    QTest::newRow("a comma in quotes") << QByteArray("\"食,品\"") << "食,品";
+}
+
+void TestPurchaseHistory::parse_fieldForms()
+{
+    QFETCH(QByteArray, field);
+    QFETCH(QString, category);
+    for (const QByteArray& end : {QByteArray("\r\n"), QByteArray("\n"), QByteArray("\r"), QByteArray()}) {
+        const HistoryContents contents =
+            parseHistory(kHeader + "2026-12-01T10:00:00,1," + field + ",明治,牛乳,駅前店,1,100,100" + end + kMilkLine);
+        QCOMPARE(contents.skippedLines, end.isEmpty() ? 1 : 0);
+        if (end.isEmpty())
+            continue; // runs into the next line
+        QCOMPARE(contents.purchases.size(), 2);
+        QCOMPARE(contents.purchases.first().category, category);
+        QCOMPARE(contents.purchases.last(), milk());
+    }
 }
 
 void TestPurchaseHistory::reader_inPieces_readsAsWhole_data()
