@@ -76,6 +76,21 @@ QString recordNoBeyondEndMessage(qint32 recordNo, qint32 last)
         .arg(last);
 }
 
+QString changedSinceWriteMessage()
+{
+    return QStringLiteral("商品データファイル「%1」が書き込みのあとでほかの方法で変えられているため、取り消せません。")
+        .arg(catalogueName());
+}
+
+QString cannotPutBackMessage(const QString& reason)
+{
+    return fileaccess::withReason(QStringLiteral("商品データファイル「%1」を書き込む前に戻せません。"
+                                                 "ディスクの空き容量と書き込みの許可を確かめてください。"
+                                                 "ファイルは取り消す前のままです。")
+                                      .arg(catalogueName()),
+                                  reason);
+}
+
 constexpr qint64 kMaxLength = qint64(Catalogue::kMaxRecords + 1) * ProductRecord::kSize; // first refused length
 
 } // namespace
@@ -176,7 +191,7 @@ Status Catalogue::readRecord(qint32 recordNo)
     return Status();
 }
 
-Status Catalogue::writeRecord(qint32 recordNo)
+Status Catalogue::writeRecord(qint32 recordNo, FileUndo* replaced)
 {
     if (!isOpen())
         return Status::failure(notOpenMessage());
@@ -189,13 +204,13 @@ Status Catalogue::writeRecord(qint32 recordNo)
     if (!m_writable)
         return Status::failure(readOnlyMessage());
 
-    const Status stored = storeAt(qint64(recordNo - 1) * ProductRecord::kSize);
+    const Status stored = storeAt(qint64(recordNo - 1) * ProductRecord::kSize, replaced);
     if (stored && recordNo > m_count)
         m_count = static_cast<qint16>(recordNo);
     return stored;
 }
 
-Result<qint32> Catalogue::appendRecord()
+Result<qint32> Catalogue::appendRecord(FileUndo* replaced)
 {
     if (!isOpen())
         return Result<qint32>::failure(notOpenMessage());
@@ -205,7 +220,7 @@ Result<qint32> Catalogue::appendRecord()
         return Result<qint32>::failure(readOnlyMessage());
 
     // Bytes after the last whole record are no record: the new one overwrites them.
-    const Status stored = storeAt(qint64(m_count) * ProductRecord::kSize);
+    const Status stored = storeAt(qint64(m_count) * ProductRecord::kSize, replaced);
     if (!stored)
         return stored;
     ++m_count;
@@ -249,7 +264,7 @@ Result<FileUndo> Catalogue::undoOfWrite(qint32 recordNo)
     return undo;
 }
 
-Status Catalogue::storeAt(qint64 offset)
+Status Catalogue::storeAt(qint64 offset, FileUndo* replaced)
 {
     const qint64 oldLength = m_length;
     const QByteArray bytes = m_buffer.toBytes();
@@ -265,6 +280,9 @@ Status Catalogue::storeAt(qint64 offset)
     QString reason;
     if (fileaccess::writeAllAt(*m_file, offset, bytes, &reason) && fileaccess::syncData(*m_file)) {
         m_length = qMax(oldLength, offset + ProductRecord::kSize);
+        // Handed back, so that the write can be taken back later.
+        if (replaced)
+            *replaced = FileUndo{catalogueName(), true, oldLength, offset, *covered, m_length, {}};
         // The record as it now stands in the file: reading it back right after the write needs no trip to the disk.
         m_readAhead = bytes;
         m_readAheadAt = offset;
@@ -278,6 +296,50 @@ Status Catalogue::storeAt(qint64 offset)
     if (m_file->size() != oldLength)
         (void)fileaccess::truncate(*m_file, oldLength);
     return Status::failure(cannotWriteMessage(reason));
+}
+
+Result<FileUndo> Catalogue::undoOfPutBack(const FileUndo& replaced, const QByteArray& written)
+{
+    if (!isOpen())
+        return Result<FileUndo>::failure(notOpenMessage());
+    if (m_length != replaced.newLength)
+        return Result<FileUndo>::failure(changedSinceWriteMessage());
+    const Result<QByteArray> current = coveredBy(replaced.at);
+    if (!current)
+        return current.status();
+    if (*current != written)
+        return Result<FileUndo>::failure(changedSinceWriteMessage());
+    return FileUndo{catalogueName(), true, m_length, replaced.at, *current, replaced.oldLength, {}};
+}
+
+Status Catalogue::putBack(const FileUndo& replaced)
+{
+    if (!isOpen())
+        return Status::failure(notOpenMessage());
+    if (!m_writable)
+        return Status::failure(readOnlyMessage());
+    const qint64 length = m_length;
+    const Result<QByteArray> current = coveredBy(replaced.at);
+    if (!current)
+        return current.status();
+    m_readAheadAt = -1;
+
+    QString reason;
+    if ((replaced.bytes.isEmpty() || fileaccess::writeAllAt(*m_file, replaced.at, replaced.bytes, &reason)) &&
+        (length == replaced.oldLength || fileaccess::truncate(*m_file, replaced.oldLength, &reason)) &&
+        fileaccess::syncData(*m_file)) {
+        m_length = replaced.oldLength;
+        m_count = static_cast<qint16>(m_length / ProductRecord::kSize);
+        return Status();
+    }
+    if (reason.isEmpty())
+        reason = fileaccess::systemReason();
+    // The record as the write left it, at the length it made.
+    (void)fileaccess::writeAllAt(*m_file, replaced.at, *current);
+    if (m_file->size() != length)
+        (void)fileaccess::truncate(*m_file, length);
+    (void)fileaccess::syncData(*m_file);
+    return Status::failure(cannotPutBackMessage(reason));
 }
 
 void Catalogue::setFixedText(TextField field, const QString& text)

@@ -34,10 +34,11 @@ public:
     Status openCatalogue();
     // Replaces all fields of the buffer. A record beyond the end reads as all zeros; the file is not extended.
     Status readRecord(qint32 recordNo);
-    // Stores the buffer as record n, 1 <= n <= recordCount + 1; the write is checked for its full length.
-    Status writeRecord(qint32 recordNo);
+    // Stores the buffer as record n, 1 <= n <= recordCount + 1; the write is checked for its full length. replaced,
+    // when given, learns what the write replaced (the bytes there and the file's length), so that it can be taken back.
+    Status writeRecord(qint32 recordNo, FileUndo* replaced = nullptr);
     // Stores the buffer as a new last record and gives its number. A failed append cuts the file back.
-    Result<qint32> appendRecord();
+    Result<qint32> appendRecord(FileUndo* replaced = nullptr);
     void closeCatalogue();
     bool isOpen() const;
 
@@ -45,6 +46,13 @@ public:
     // record's bytes as they are (for a new record, those after the last whole record, which it overwrites) and the
     // file's length. Read from the open file.
     [[nodiscard]] Result<FileUndo> undoOfWrite(qint32 recordNo);
+
+    // Taking a write back: the file gets back the bytes and the length that the write replaced. Refused when the file
+    // is no longer what the write left (written at the record's place, the length it made). What would put the file
+    // back after putBack, for a write journal, read from the open file.
+    [[nodiscard]] Result<FileUndo> undoOfPutBack(const FileUndo& replaced, const QByteArray& written);
+    // Puts the replaced bytes back and the file to its old length, synced; a failure leaves the file as it was.
+    [[nodiscard]] Status putBack(const FileUndo& replaced);
 
     // The bytes of all whole records in one read, for a search: the file is opened for reading only and closed again,
     // so a search neither creates nor changes it. A missing file holds no records. Buffer and count stay as they are.
@@ -60,7 +68,7 @@ public:
     QString filePath() const;
 
 private:
-    Status storeAt(qint64 offset);
+    Status storeAt(qint64 offset, FileUndo* replaced);
     // The file's bytes that a record written at offset covers.
     Result<QByteArray> coveredBy(qint64 offset);
 

@@ -266,7 +266,7 @@ Result<WriteOutcome> bookAndStore(const EntryTexts& texts, Catalogue& catalogue,
     WriteOutcome outcome;
     QString recordBox = texts.recordNo;
     if (target->append) {
-        const Result<qint32> appended = catalogue.appendRecord();
+        const Result<qint32> appended = catalogue.appendRecord(&outcome.undo.replaced);
         if (!appended) {
             unbook();
             buffer = before;
@@ -275,7 +275,7 @@ Result<WriteOutcome> bookAndStore(const EntryTexts& texts, Catalogue& catalogue,
         outcome.recordNo = *appended;
         recordBox = intText(*appended);
     } else {
-        const Status written = catalogue.writeRecord(target->recordNo);
+        const Status written = catalogue.writeRecord(target->recordNo, &outcome.undo.replaced);
         if (!written) {
             unbook();
             buffer = before;
@@ -293,6 +293,10 @@ Result<WriteOutcome> bookAndStore(const EntryTexts& texts, Catalogue& catalogue,
             return committed;
         }
     }
+
+    outcome.undo.recordNo = outcome.recordNo;
+    outcome.undo.written = buffer.toBytes();
+    outcome.undo.line = purchase;
 
     // The record box now names the record just written, whether it kept its text or got the appended number. The
     // write has happened, so it is reported as done even if the read back fails: the record is then what was written.

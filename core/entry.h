@@ -9,6 +9,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <optional>
 
 // The texts of the entry screen's boxes, one member a box.
 struct EntryTexts {
@@ -44,10 +45,20 @@ enum class ShowVariant { Opened, Written };
 
 // "書込": one purchase's bookkeeping and the write of the record. On failure nothing is stored and the catalogue file
 // is byte for byte as it was.
+// What takes one write back ("取り消し"): the record's bytes and the file's length as the write found them, the record
+// as it stored it, and the history line it booked.
+struct WriteUndo {
+    qint32 recordNo = 0;
+    FileUndo replaced;            // at the record's place; for a new record, a ragged tail it overwrote
+    QByteArray written;           // the record's bytes as the write left them
+    std::optional<Purchase> line; // none when the write booked no line
+};
+
 struct WriteOutcome {
     EntryTexts shown;     // the boxes after the write, the record read back
     qint32 recordNo = 0;  // the record written
     ProductRecord stored; // what the record holds now
+    WriteUndo undo;
 };
 [[nodiscard]] Result<WriteOutcome> writeEntry(const EntryTexts& texts, Catalogue& catalogue);
 // The same, and a write that changes the record's total count is booked as one line of the history, stamped with the

@@ -2,6 +2,7 @@
 
 #include "core/entry.h"
 #include "core/fileaccess.h"
+#include "core/historyreader.h"
 #include "core/writejournal.h"
 #include "tests/support/testfiles.h"
 
@@ -114,6 +115,16 @@ double countAddedAfter(const QByteArray& history, const QByteArray& old)
     for (const Purchase& purchase : parseHistory(historyHeader() + history.mid(old.size())).purchases)
         sum += purchase.count;
     return sum;
+}
+
+// Every line as it stands, a take-back and the line it cancels both kept.
+QList<Purchase> linesOf(const QByteArray& history)
+{
+    QList<Purchase> lines;
+    HistoryReader reader([&](Purchase&& p) { lines.append(std::move(p)); });
+    reader.feed(history);
+    (void)reader.finish();
+    return lines;
 }
 
 } // namespace
@@ -300,12 +311,12 @@ void TestWriteJournal::refusedWrite_appendOnlyHistory_cancelsItsLine()
     const Files refused = filesIn(dir);
     QCOMPARE(refused.catalogue, before.catalogue);
     QCOMPARE(countAddedAfter(refused.history, before.history), 0.0);
-    // The file keeps the purchase and the line that cancels it; read, the two pair off and the earlier one is left.
-    const QList<QByteArray> raw = refused.history.split('\n');
-    QCOMPARE(raw.size(), 5); // the header, three lines, nothing after the last line end
-    QVERIFY2(raw[2].contains(",3,120,360\r"), raw[2].constData());
-    QVERIFY2(raw[3].contains(",-3,120,-360\r"), raw[3].constData());
-    QCOMPARE(parseHistory(refused.history).purchases.size(), 1);
+    const QList<Purchase> lines = linesOf(refused.history);
+    QCOMPARE(lines.size(), 3);
+    QCOMPARE(lines[1].count, 3.0);
+    QCOMPARE(lines[2].count, -3.0);
+    QCOMPARE(lines[2].amount, -360.0);
+    QCOMPARE(parseHistory(refused.history).purchases, QList<Purchase>{lines[0]});
     QVERIFY(!QFileInfo::exists(journalPath(dir)));
 }
 

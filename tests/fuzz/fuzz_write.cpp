@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // "書込" on a fuzzed catalogue: the screen shows a record, some of its boxes get fuzzed texts, and the write either
 // refuses and leaves the file byte for byte, or stores exactly one 140-byte record that reads back as the file holds
-// it. The history gets one line for a count that is not 0, and none when the write is refused.
+// it. The history gets one line for a count that is not 0, and none when the write is refused. "取り消し" of each
+// write, the last first, puts the file back byte for byte as it was, and the history's lines cancel.
 //
 // Input: one byte choosing the record shown, two bytes (little-endian) saying which boxes take a text of the input,
 // two bytes giving the catalogue's length, the catalogue's bytes, then the box texts in UTF-8, one a line, in the order
@@ -12,7 +13,9 @@
 #include "core/entry.h"
 #include "tests/fuzz/fuzzsupport.h"
 #include "core/purchasehistory.h"
+#include "core/takeback.h"
 
+#include <QScopeGuard>
 #include <QtEndian>
 #include <array>
 #include <optional>
@@ -119,15 +122,18 @@ std::optional<WriteOutcome> checkedWrite(const EntryTexts& texts, Catalogue& cat
     // The purchase's bookkeeping.
     const double p = leadingNumber(texts.todayUnitPrice);
     const double c = leadingNumber(texts.todayCount);
-    // A count that is not 0 is one more purchase in the history, read back as the record holds it; 0 books nothing.
-    if (c == 0) {
+    // A write that moves the record's total count is one more purchase in the history, of as many items as the total
+    // moved by, read back as the record holds it; one that leaves the total as it was books nothing.
+    const double t = leadingNumber(texts.totalCount);
+    const double movedBy = stored.totalCount - (toInt16(t) ? double(*toInt16(t)) : t);
+    if (movedBy == 0) {
         FUZZ_CHECK(historyAfter == historyBefore);
     } else {
         FUZZ_CHECK(historyAfter.startsWith(historyBefore == "<missing>" ? QByteArray() : historyBefore));
         const HistoryContents history = parseHistory(historyAfter);
         FUZZ_CHECK(!history.purchases.isEmpty());
         const Purchase& booked = history.purchases.last();
-        FUZZ_CHECK(booked.recordNo == n && booked.count == c && booked.unitPrice == p);
+        FUZZ_CHECK(booked.recordNo == n && booked.count == movedBy && booked.unitPrice == p);
         FUZZ_CHECK(withoutTrailingSpaces(stored.productName).replace(u'\\', u'\u00A5') == booked.productName);
     }
     const double l = leadingNumber(texts.lowest);
@@ -187,6 +193,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // "書込" again at once: with no purchase in the slots it must be taken, and it changes at most the average.
     const QByteArray written = fuzzsupport::readBytes(cataloguePath());
     const std::optional<WriteOutcome> second = checkedWrite(first->shown, catalogue);
+    const auto takenBackInTurn = qScopeGuard([&] {
+        const PurchaseHistory history(fuzzsupport::workDir());
+        if (second) {
+            FUZZ_CHECK(takeBackWrite(second->undo, second->shown.recordNo, catalogue, history).ok());
+            FUZZ_CHECK(fuzzsupport::readBytes(cataloguePath()) == written);
+        }
+        FUZZ_CHECK(takeBackWrite(first->undo, first->shown.recordNo, catalogue, history).ok());
+        FUZZ_CHECK(fuzzsupport::readBytes(cataloguePath()) == file);
+        FUZZ_CHECK(!catalogue.isOpen());
+        FUZZ_CHECK(parseHistory(fuzzsupport::readBytes(historyPath())).purchases.isEmpty());
+    });
     if (first->stored.todayCount != 0 || first->stored.todayUnitPrice != 0)
         return 0;
     FUZZ_CHECK(second.has_value());

@@ -107,11 +107,11 @@ QStringList tabStops(const QString& screen)
                                    "phoneListButton", "Label32", "Label33", "Command5", "Command7",
                                    "Command11", "Command12", "Command10", "Command9", "Command6"};
     }
-    // "一覧" (Command7) is disabled until a write, and so off the path.
+    // "一覧" (Command7) and "取り消し" (Command12) are disabled until a write, and so off the path.
     if (screen == u"entry")
-        return {"Text1",    "Command1", "Command2", "Text8",     "Command10", "Combo1",   "Command8", "Combo2",
-                "Command9", "Text3",    "Text2",    "Text9",     "Text11",    "Text6",    "Text5",    "Text4",
-                "Combo3",   "Text10",   "Command5", "Command11", "Command4",  "Command6", "Label8"};
+        return {"Text1",  "Command1", "Command2", "Text8",    "Command10", "Combo1", "Command8", "Combo2",
+                "Command9", "Command11", "Text3", "Text2",    "Text9",     "Text11", "Text6",    "Text5",
+                "Text4",  "Combo3",   "Text10",   "Command5", "Command4",  "Command6", "Label8"};
     if (screen == u"notes")
         return {"RichTextBox1", "RichTextBox2", "RichTextBox3", "RichTextBox4",
                 "RichTextBox5", "RichTextBox6", "RichTextBox7", "Command1"};
@@ -122,7 +122,7 @@ QStringList tabStops(const QString& screen)
 // Controls a Tab may reach that are off the path when the screen opens.
 QStringList offPathStops(const QString& screen)
 {
-    return screen == u"entry" ? QStringList{"Command7"} : QStringList();
+    return screen == u"entry" ? QStringList{"Command12", "Command7"} : QStringList();
 }
 
 // Every named control the user can see: its role and a name a screen reader can say. A control that takes the focus

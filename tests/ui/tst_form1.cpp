@@ -317,6 +317,8 @@ void TestForm1::layout_matchesTable_data()
     row("Command4", "消費", {3120, 3300, 615, 375}, "#c0ffc0");
     row("Command6", "書込", {3840, 3300, 615, 375}, "#c0ffc0");
     row("Command7", "一覧", {4560, 3300, 615, 375}, "#c0ffc0");
+    row("Command12", "取り消し", {1455, 3300, 1455, 375}, "#c0ffc0");
+    row("Command11", "価格の推移", {3930, 930, 1245, 375}, "#c0ffc0");
 }
 
 void TestForm1::layout_matchesTable()

@@ -13,6 +13,7 @@
 #include "ui/common/numberbox.h"
 #include "ui/common/palette.h"
 #include "core/purchasehistory.h"
+#include "core/takeback.h"
 #include "ui/common/screenwindow.h"
 #include "ui/common/taborder.h"
 #include "ui_form1.h"
@@ -58,6 +59,7 @@ const ControlLook kLooks[] = {
     {"Command6", 0, false, kButtonGreen, kInheritedColour},
     {"Command7", 0, false, kButtonGreen, kInheritedColour},
     {"Command11", 0, false, kButtonGreen, kInheritedColour},
+    {"Command12", 0, false, kButtonGreen, kInheritedColour},
     {"Command8", 0, false, kDarkGreen, kInheritedColour},
     {"Command9", 0, false, kDarkGreen, kInheritedColour},
     {"Command10", 0, false, kDarkGreen, kInheritedColour},
@@ -120,6 +122,7 @@ Form1::Form1(Catalogue& catalogue, MessageBoxes& boxes, const Clock& clock, QStr
     connectControls();
     startHelpBlink();
     setButtonState(ButtonState::Unwritten);
+    endTakeBack();
     fillNameList(true);
     fillNameList(false);
 }
@@ -164,12 +167,14 @@ void Form1::setUpAccessibility()
     m_ui->Command10->setAccessibleName(QStringLiteral("今日の日付を入れる"));
     m_ui->Command8->setAccessibleName(QStringLiteral("分類を記録"));
     m_ui->Command9->setAccessibleName(QStringLiteral("店名を記録"));
+    m_ui->Command12->setAccessibleDescription(QStringLiteral("最後の書き込みを取り消して、書き込む前に戻します"));
 
-    // Tab's way round the screen; "一覧" (Command7) is on it once a write enables it.
+    // Tab's way round the screen; "一覧" (Command7) is on it once a write enables it, "取り消し" (Command12) while
+    // there is a write to take back.
     setTabPath({m_ui->Text1, m_ui->Command1, m_ui->Command2, m_ui->Text8, m_ui->Command10, m_ui->Combo1, m_ui->Command8,
-                m_ui->Combo2, m_ui->Command9, m_ui->Text3, m_ui->Text2, m_ui->Text9, m_ui->Text11, m_ui->Text6,
-                m_ui->Text5, m_ui->Text4, m_ui->Combo3, m_ui->Text10, m_ui->Command5, m_ui->Command11, m_ui->Command4,
-                m_ui->Command6, m_ui->Command7});
+                m_ui->Combo2, m_ui->Command9, m_ui->Command11, m_ui->Text3, m_ui->Text2, m_ui->Text9, m_ui->Text11,
+                m_ui->Text6, m_ui->Text5, m_ui->Text4, m_ui->Combo3, m_ui->Text10, m_ui->Command5, m_ui->Command4,
+                m_ui->Command6, m_ui->Command12, m_ui->Command7});
 }
 
 void Form1::setUpBoxes()
@@ -203,6 +208,7 @@ void Form1::connectControls()
     connect(m_ui->Command4, &QPushButton::clicked, this, &Form1::consumeOne);         // 消費
     connect(m_ui->Command5, &QPushButton::clicked, this, &Form1::clearEntry);         // クリア
     connect(m_ui->Command7, &QPushButton::clicked, this, &Form1::returnToList);       // 一覧
+    connect(m_ui->Command12, &QPushButton::clicked, this, &Form1::takeBack);          // 取り消し
     connect(m_ui->Command11, &QPushButton::clicked, this,
             [this] { Q_EMIT priceChartRequested(m_shownRecordNo); }); // 価格の推移
     connect(m_ui->Label8, &ClickableLabel::clicked, this, [this] {    // "記"ボタンの使い方
@@ -245,8 +251,10 @@ void Form1::stepTo(const Result<QString>& next)
         m_boxes.inform(this, next.message());
         return;
     }
-    if (step(*next))
+    if (step(*next)) {
         setButtonState(ButtonState::Unwritten);
+        endTakeBack();
+    }
 }
 
 // Shows the record the text names under that text; on any failure the screen stays as it was.
@@ -302,6 +310,7 @@ void Form1::sayArrival()
 void Form1::returnToList()
 {
     // "一覧" is the only way back to the list.
+    endTakeBack();
     allowClose();
     Q_EMIT returnRequested();
 }
@@ -393,6 +402,9 @@ void Form1::writeEntry()
     setTexts(outcome->shown);
     m_shownRecordNo = outcome->recordNo;
     setButtonState(ButtonState::Written);
+    m_undo = std::make_unique<WriteUndo>(outcome->undo);
+    m_undoRecordBox = outcome->shown.recordNo;
+    m_ui->Command12->setEnabled(true);
     tellFocusAgain(focusWidget());
     announce(this, [this] {
         return tr("レコード%1に書き込みました。平均%2円、在庫%3。「一覧」で一覧に戻れます")
@@ -409,6 +421,7 @@ void Form1::consumeOne()
     }
     putText(m_ui->Text6, *stock);
     setButtonState(ButtonState::Consumed);
+    endTakeBack();
 }
 
 void Form1::clearEntry()
@@ -416,4 +429,33 @@ void Form1::clearEntry()
     if (!m_boxes.confirm(this, QStringLiteral("このレコードのデータをすべて消去します。いいですか？")))
         return;
     setTexts(::clearEntry(texts()));
+    endTakeBack();
+}
+
+bool Form1::canTakeBack() const
+{
+    return m_undo != nullptr;
+}
+
+void Form1::endTakeBack()
+{
+    m_undo.reset();
+    m_ui->Command12->setEnabled(false);
+}
+
+// The boxes show the record as it was before the write; the screen stays written, so "一覧" still goes back.
+void Form1::takeBack()
+{
+    if (!m_undo)
+        return;
+    const Result<TakeBackOutcome> outcome =
+        takeBackWrite(*m_undo, m_undoRecordBox, m_catalogue, PurchaseHistory(m_workDir));
+    if (!outcome) {
+        m_boxes.inform(this, outcome.message() + QStringLiteral("\n何も取り消していません。"));
+        return;
+    }
+    setTexts(outcome->shown);
+    m_shownRecordNo = outcome->recordNo;
+    endTakeBack();
+    announce(this, tr("レコード%1の書き込みを取り消しました").arg(outcome->recordNo));
 }

@@ -12,6 +12,7 @@ class Clock;
 class MessageBoxes;
 class QTimer;
 struct EntryTexts;
+struct WriteUndo;
 template <typename T>
 class Result;
 
@@ -37,6 +38,8 @@ public:
     void blinkHelp();
 
     ButtonState buttonState() const { return m_state; }
+    // Whether "取り消し" has a write to take back.
+    bool canTakeBack() const;
 
 Q_SIGNALS:
     // "一覧": the user goes back to the list. The screen may then be closed.
@@ -66,6 +69,9 @@ private:
     void consumeOne();
     void clearEntry();
     void sayArrival();
+    void takeBack();
+    // "取り消し" has nothing more to take back: the screen was stepped, consumed or cleared, or it was used.
+    void endTakeBack();
 
     std::unique_ptr<Ui::Form1> m_ui;
     Catalogue& m_catalogue;
@@ -77,4 +83,7 @@ private:
     ButtonState m_state = ButtonState::Unwritten;
     qint32 m_shownRecordNo = 1; // what the boxes show, whatever the record box now says
     bool m_arrivalSaid = false;
+    // What "取り消し" takes back: the last write since the screen was opened, stepped, consumed or cleared.
+    std::unique_ptr<WriteUndo> m_undo;
+    QString m_undoRecordBox; // as the write left it
 };
