@@ -6,6 +6,7 @@
 #include "core/result.h"
 #include "ui/common/screenwindow.h"
 #include "core/textfile.h"
+#include "ui/list/pagecontrols.h"
 
 #include <QPointer>
 #include <QString>
@@ -18,11 +19,10 @@ class Catalogue;
 class ClickableLabel;
 class Clock;
 class FilledCircle;
+class FindBox;
 class LineFile;
 class MessageBoxes;
 class Printer;
-class ProductSearch;
-class QFrame;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -87,7 +87,6 @@ Q_SIGNALS:
 
 protected:
     bool event(QEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void findControls();
@@ -115,26 +114,6 @@ private:
     void setUpAccessibility();
     void describeRows();
     void describeBudget();
-
-    // The find box beside "<<": counts while typing, Enter and Shift+Enter show the next and the previous match.
-    void setUpFind();
-    void findTyped(const QString& text);
-    void findStep(bool backward);
-    void endFind();
-    // Whether a new count is shown.
-    bool showFindCount(const QString& text, bool noMatch);
-    void showFoundFrame(int row);
-    void clearFoundFrame();
-
-    // The controls of one row of the page, in the order they stand. The labels that act are set as what they are:
-    // ClickableLabel::setText keeps them plain labels.
-    struct RowControls {
-        QLineEdit* recordNo = nullptr;
-        ClickableLabel* name = nullptr;
-        QLabel* average = nullptr;
-        ClickableLabel* remaining = nullptr;
-        FilledCircle* mark = nullptr;
-    };
 
     std::unique_ptr<Ui::Form2> m_ui;
     Catalogue& m_catalogue;
@@ -164,12 +143,7 @@ private:
     bool m_quiet = false;
     // The control that opened the entry screen or the notes editor gets the focus back.
     QPointer<QWidget> m_returnFocus;
-    std::array<RowControls, kRowsPerPage> m_rows{};
+    PageControls m_rows{};
 
-    std::unique_ptr<ProductSearch> m_search;
-    QFrame* m_foundFrame = nullptr;
-    int m_foundRow = -1;
-    qint32 m_lastFound = 0; // 0 while the text has changed since the last Enter
-    QPointer<QWidget> m_focusBeforeFind;
-    QMetaObject::Connection m_focusWatch;
+    std::unique_ptr<FindBox> m_findBox;
 };
