@@ -6,7 +6,6 @@
 #include "core/catalogue.h"
 #include "ui/common/clickablelabel.h"
 #include "ui/common/clock.h"
-#include "core/conversions.h"
 #include "core/erase.h"
 #include "ui/common/filledcircle.h"
 #include "ui/list/findbox.h"
@@ -17,6 +16,7 @@
 #include "core/pagemodel.h"
 #include "ui/common/palette.h"
 #include "ui/common/printer.h"
+#include "ui/list/shoppinglistpanel.h"
 #include "core/shoppinglist.h"
 #include "ui_form2.h"
 #include "core/weekdaynotes.h"
@@ -29,8 +29,6 @@
 namespace {
 
 using namespace palette;
-// Added rows and the added day caption.
-const QColor& kAddedMark = kPink;
 const QColor& kNone = kInheritedColour;
 
 // The clock in the title ticks, and the column captions blink, on Timer1; the low-stock marks blink on Timer2.
@@ -85,6 +83,9 @@ Form2::Form2(Catalogue& catalogue, MessageBoxes& boxes, const Clock& clock, Prin
 {
     m_ui->setupUi(this);
     findControls();
+    m_shoppingListPanel = std::make_unique<ShoppingListPanel>(
+        ShoppingListPanel::Controls{m_shoppingList, m_budgetCaption, m_ui->Label41, m_dayCaption}, m_rows, this,
+        m_boxes, m_printer, m_workDir);
     setUpLook();
     connectControls();
     setUpAccessibility();
@@ -134,9 +135,12 @@ void Form2::connectControls()
     });
     connect(m_ui->Label32, &ClickableLabel::clicked, this, [this] { m_boxes.inform(kLabel32Help); });
     connect(m_ui->Label33, &ClickableLabel::clicked, this, [this] { m_boxes.inform(kLabel33Help); });
-    connect(m_dayCaption, &ClickableLabel::clicked, this, &Form2::addDayLine);       // 今日は…です
-    connect(m_ui->Command4, &QPushButton::clicked, this, &Form2::clearShoppingList); // 買い物リストクリア
-    connect(m_ui->Command3, &QPushButton::clicked, this, &Form2::printShoppingList); // 買い物リスト印刷
+    // The shopping list's commands.
+    ShoppingListPanel* list = m_shoppingListPanel.get();
+    connect(m_dayCaption, &ClickableLabel::clicked, list, &ShoppingListPanel::addDayLine); // 今日は…です
+    connect(m_ui->Command4, &QPushButton::clicked, list, &ShoppingListPanel::clear);       // 買い物リストクリア
+    connect(m_ui->Command3, &QPushButton::clicked, list, &ShoppingListPanel::print);       // 買い物リスト印刷
+
     connect(m_ui->Command5, &QPushButton::clicked, this, &Form2::eraseStores);       // 店名データ
     connect(m_ui->Command7, &QPushButton::clicked, this, &Form2::eraseCategories);   // 分類データ
     connect(m_ui->Command11, &QPushButton::clicked, this, &Form2::eraseAllData);     // すべて消去
@@ -168,10 +172,6 @@ void Form2::setUpAccessibility()
     m_ui->Command2->setAccessibleName(QStringLiteral("次のページ"));
     m_ui->Label32->setAccessibleDescription(QStringLiteral("列見出し。押すと商品名の使い方を表示します"));
     m_ui->Label33->setAccessibleDescription(QStringLiteral("列見出し。押すと残り数の使い方を表示します"));
-    m_dayCaption->setAccessibleDescription(QStringLiteral("押すと今日の日付を買い物リストに追加します"));
-    m_budgetCaption->setAccessibleDescription(QStringLiteral("本日のお買い物予算（円）"));
-    describeBudget();
-    readCurrentLineOnFocus(m_shoppingList);
     readCurrentLineOnFocus(m_todaysNotes);
 
     // Row by row, name then remaining count; then the row under the page (find box, "<<", ">>", "家計グラフ"); then the
@@ -207,12 +207,6 @@ void Form2::describeRows()
         if (row.remaining->accessibleName() != remaining)
             row.remaining->setAccessibleName(remaining);
     }
-}
-
-// In the list's name, which a screen reader says at every visit: a description is said only while the list is empty.
-void Form2::describeBudget()
-{
-    m_shoppingList->setAccessibleName(tr("%1、予算%2円").arg(m_ui->Label41->text(), m_budgetCaption->text()));
 }
 
 void Form2::setUpLook()
@@ -358,12 +352,6 @@ void Form2::applyLowStockMarks()
         row.mark->setVisible(lowStockMarkShown(row.remaining->text(), !row.remaining->isHidden()));
 }
 
-void Form2::clearAddedMarks()
-{
-    for (const RowControls& row : m_rows)
-        setBackgroundColour(row.remaining, kWhite);
-}
-
 void Form2::colourRemainingCounts()
 {
     for (const RowControls& row : m_rows)
@@ -416,7 +404,7 @@ bool Form2::turnPage(const QString& firstText)
     m_findBox->clearFoundFrame();
     m_rows[0].recordNo->setText(firstText);
     const bool loaded = loadPageRows(true);
-    clearAddedMarks();
+    m_shoppingListPanel->clearAddedMarks();
     if (loaded)
         markLoadedRows();
     return loaded;
@@ -445,120 +433,12 @@ void Form2::blinkMarks()
 
 void Form2::addProductRow(int row)
 {
-    const RowControls& controls = m_rows[row];
-    if (addProduct(0, controls.remaining->text(), controls.average->text(), controls.name->text()))
-        setBackgroundColour(controls.remaining, kAddedMark);
+    m_shoppingListPanel->addProductRow(row);
 }
 
 bool Form2::addProduct(qint32 recordNo, const QString& remaining, const QString& average, const QString& name)
 {
-    textfile::Appended appended;
-    const Result<QString> budget =
-        ShoppingList(m_workDir).addProduct(m_budgetCaption->text(), remaining, average, name, &appended);
-    if (!budget) {
-        m_boxes.inform(budget.message());
-        return false;
-    }
-    m_budgetCaption->setText(*budget);
-    describeBudget();
-    showAppended(appended);
-    for (const RowControls& row : m_rows) {
-        if (recordNo > 0 && toInt32(leadingNumber(row.recordNo->text())) == recordNo)
-            setBackgroundColour(row.remaining, kAddedMark);
-    }
-    announce(this, [&] {
-        const QString product = name.trimmed();
-        return tr("%1を追加しました。予算%2円").arg(product.isEmpty() ? tr("空欄") : product, *budget);
-    });
-    return true;
-}
-
-void Form2::addDayLine()
-{
-    textfile::Appended appended;
-    if (const Status added = ShoppingList(m_workDir).addDayLine(m_dayCaption->text(), &appended); !added) {
-        m_boxes.inform(added.message());
-        return;
-    }
-    showAppended(appended);
-    setBackgroundColour(m_dayCaption, kAddedMark);
-    announce(this, [this] {
-        return tr("「%1」を追加しました。予算%2円").arg(m_dayCaption->text(), m_budgetCaption->text());
-    });
-}
-
-// List1 holds the file's lines after every addition. Reading the whole file back is done once, at the run's first
-// addition, and again only when the file is not the size the last append left (another writer, a clear); otherwise
-// the lines just written are all that List1 lacks.
-void Form2::showAppended(const textfile::Appended& appended)
-{
-    if (appended.start == m_shownListSize) {
-        m_shoppingList->addItems(appended.lines);
-    } else if (const std::optional<bool> whole = reloadShoppingList(); !whole) {
-        m_shownListSize = -1;
-        return;
-    } else if (!*whole) {
-        // The reading stopped short of the lines just added; they are shown all the same.
-        m_shoppingList->addItems(appended.lines);
-    }
-    m_shownListSize = appended.end;
-}
-
-// List1 shows the file's lines; when they cannot be read it keeps what it showed.
-std::optional<bool> Form2::reloadShoppingList()
-{
-    const ShoppingList list(m_workDir);
-    const Result<textfile::ShownLines> read = list.shownLines();
-    if (!read) {
-        m_boxes.inform(read.message());
-        return std::nullopt;
-    }
-    m_shoppingList->clear();
-    m_shoppingList->addItems(read->lines);
-    if (!read->whole && !m_toldListTooLarge) {
-        m_toldListTooLarge = true;
-        m_boxes.inform(textfile::tooLargeToShowWhole(list.file().filePath()));
-    }
-    return read->whole;
-}
-
-void Form2::clearShoppingList()
-{
-    // The file goes first: one that stays keeps the list, the budget and the marks that match it.
-    const Result<QString> cleared = ShoppingList(m_workDir).clear();
-    if (!cleared) {
-        m_boxes.inform(cleared.message());
-        return;
-    }
-    m_shoppingList->clear();
-    m_shownListSize = -1;
-    m_toldListTooLarge = false;
-    m_budgetCaption->setText(ShoppingList::emptyBudget());
-    describeBudget();
-    clearAddedMarks();
-    m_boxes.inform(*cleared);
-}
-
-void Form2::printShoppingList()
-{
-    // Also refuses, with "データがありません", when there is no list: no file is then created.
-    textfile::Appended appended;
-    if (const Status added = ShoppingList(m_workDir).appendBudgetBlock(m_budgetCaption->text(), &appended); !added) {
-        m_boxes.inform(added.message());
-        return;
-    }
-    if (!appended.lines.isEmpty())
-        showAppended(appended);
-    else if (!reloadShoppingList())
-        return;
-    clearAddedMarks();
-    if (!m_printer.confirmPrinter())
-        return;
-    QStringList lines;
-    for (int i = 0; i < m_shoppingList->count(); ++i)
-        lines << m_shoppingList->item(i)->text();
-    if (const Status printed = m_printer.print(lines); !printed)
-        m_boxes.inform(printed.message());
+    return m_shoppingListPanel->addProduct(recordNo, remaining, average, name);
 }
 
 void Form2::eraseStores()

@@ -5,7 +5,6 @@
 #include "core/pagemodel.h"
 #include "core/result.h"
 #include "ui/common/screenwindow.h"
-#include "core/textfile.h"
 #include "ui/list/pagecontrols.h"
 
 #include <QPointer>
@@ -13,20 +12,18 @@
 #include <QStringList>
 #include <array>
 #include <memory>
-#include <optional>
 
 class Catalogue;
 class ClickableLabel;
 class Clock;
-class FilledCircle;
 class FindBox;
 class LineFile;
 class MessageBoxes;
 class Printer;
 class QLabel;
-class QLineEdit;
 class QListWidget;
 class QTimer;
+class ShoppingListPanel;
 struct PageRow;
 
 namespace Ui {
@@ -52,14 +49,9 @@ public:
     void tickTitle();
     void blinkMarks();
 
-    // The day's shopping list and its budget.
+    // The day's shopping list adds as a click on a row's remaining count does (see ShoppingListPanel).
     void addProductRow(int row); // 0..9
-    // As a click on a remaining count adds its row: the line, the budget, the file and what is said; the row of the
-    // record, when the page shows it, is marked. False, after a message, when nothing was added.
     bool addProduct(qint32 recordNo, const QString& remaining, const QString& average, const QString& name);
-    void addDayLine();
-    void clearShoppingList();
-    void printShoppingList();
 
     // Today's bargain note.
     void showTodaysNotes();
@@ -99,21 +91,16 @@ private:
     void markLoadedRows();
     void applyRowVisibility();
     void applyLowStockMarks();
-    void clearAddedMarks();
     void colourRemainingCounts();
     // The page and today's note each keep the last failure they reported.
     void reportOnce(QString& lastReported, const QString& message);
     void fillFirstPage();
     void prepareWeekdayNotes();
-    // Whether List1 now shows the whole file; none when it could not be read.
-    std::optional<bool> reloadShoppingList();
-    void showAppended(const textfile::Appended& appended);
     void eraseNameList(const LineFile& list, const QString& question);
     void showRow(int row, const PageRow& texts, bool withAverage);
     void setUpLook();
     void setUpAccessibility();
     void describeRows();
-    void describeBudget();
 
     std::unique_ptr<Ui::Form2> m_ui;
     Catalogue& m_catalogue;
@@ -133,11 +120,8 @@ private:
     QTimer* m_blinkTimer = nullptr;        // Timer2
     QString m_lastReported;
     QString m_lastNotesReported;
-    // The size of the shopping list file that List1 shows; -1 until the run's first addition has read it.
-    qint64 m_shownListSize = -1;
-    // A note or a list too large to show whole is said so once.
+    // A note too large to show whole is said so once.
     bool m_toldNoteTooLarge = false;
-    bool m_toldListTooLarge = false;
     bool m_shownOnce = false;
     // Set while the first page is filled before the first show: its failures are reported by the activation.
     bool m_quiet = false;
@@ -145,5 +129,6 @@ private:
     QPointer<QWidget> m_returnFocus;
     PageControls m_rows{};
 
+    std::unique_ptr<ShoppingListPanel> m_shoppingListPanel;
     std::unique_ptr<FindBox> m_findBox;
 };
