@@ -31,7 +31,8 @@ class Form2;
 }
 
 // The list screen: the program's main window. It stays loaded for the whole run and is hidden, never closed, while
-// another screen is shown; its only way out is "終了".
+// another screen is shown; its only way out is "終了". It puts together the page of ten rows, the find box
+// (FindBox), the day's shopping list (ShoppingListPanel), today's note and the erase commands.
 class Form2 : public ScreenWindow {
     Q_OBJECT
 public:
@@ -129,6 +130,7 @@ private:
     QPointer<QWidget> m_returnFocus;
     PageControls m_rows{};
 
+    // The parts read the rows above and hold the .ui's controls: they go first, before the window's children.
     std::unique_ptr<ShoppingListPanel> m_shoppingListPanel;
     std::unique_ptr<FindBox> m_findBox;
 };
