@@ -71,21 +71,21 @@ BrowserHost::~BrowserHost()
     // The module stays loaded: the web engine cannot be unloaded while the application runs.
 }
 
-void BrowserHost::openHomePage()
+void BrowserHost::openHomePage(QWidget* opener)
 {
     const QString address = QString::fromUtf8(kHomePageAddress);
     // A module that is there but does not load is a fault, which openBrowserWindow() reports.
     if (!m_module && !moduleInstalled()) {
         if (!m_desktopBrowser(QUrl(address)))
-            m_boxes.inform(QStringLiteral("ホームページを開くブラウザーが見つかりません。\n%1").arg(address));
+            m_boxes.inform(opener, QStringLiteral("ホームページを開くブラウザーが見つかりません。\n%1").arg(address));
         return;
     }
-    openBrowserWindow(address);
+    openBrowserWindow(opener, address);
 }
 
-QWidget* BrowserHost::openBrowserWindow(const QString& startingAddress, SaveFileDialog* dialog)
+QWidget* BrowserHost::openBrowserWindow(QWidget* opener, const QString& startingAddress, SaveFileDialog* dialog)
 {
-    BrowserModule* browsers = module();
+    BrowserModule* browsers = module(opener);
     if (!browsers)
         return nullptr;
     m_windows.removeAll(nullptr);
@@ -117,7 +117,7 @@ bool BrowserHost::moduleInstalled() const
     return QFileInfo::exists(modulePath() + QStringLiteral(".so"));
 }
 
-BrowserModule* BrowserHost::module()
+BrowserModule* BrowserHost::module(QWidget* opener)
 {
     if (m_module)
         return m_module;
@@ -128,8 +128,8 @@ BrowserModule* BrowserHost::module()
         m_module = entry();
     qInstallMessageHandler(s_previousHandler);
     if (!m_module) {
-        m_boxes.inform(QStringLiteral("ブラウザーの部品を読み込めないため、ホームページを開けません。\n%1")
-                           .arg(m_library.errorString()));
+        m_boxes.inform(opener, QStringLiteral("ブラウザーの部品を読み込めないため、ホームページを開けません。\n%1")
+                                   .arg(m_library.errorString()));
     }
     return m_module;
 }

@@ -34,16 +34,18 @@ public:
 
     // "ホームページ": a new window on the home page beside the list screen, never a reused one. When the browser
     // module is not installed (it comes in a package of its own), the page opens in the desktop's web browser.
-    void openHomePage();
-    // A new window on the address, shown; nullptr when the module cannot be loaded, which the user is told.
-    QWidget* openBrowserWindow(const QString& startingAddress, SaveFileDialog* dialog = nullptr);
+    // opener: the screen whose button asked for the page, above which a failure is told.
+    void openHomePage(QWidget* opener);
+    // A new window on the address, shown; nullptr when the module cannot be loaded, which the user is told above
+    // opener.
+    QWidget* openBrowserWindow(QWidget* opener, const QString& startingAddress, SaveFileDialog* dialog = nullptr);
     // The program's exit: every browser window ends with it.
     void closeAll();
 
 private:
     QString modulePath() const;
     bool moduleInstalled() const;
-    BrowserModule* module();
+    BrowserModule* module(QWidget* opener);
 
     MessageBoxes& m_boxes;
     QString m_moduleDirectory;

@@ -18,28 +18,28 @@ ChartHost::~ChartHost()
     closeAll();
 }
 
-QWidget* ChartHost::createPriceChart(const PriceChartData& data)
+QWidget* ChartHost::createPriceChart(QWidget* opener, const PriceChartData& data)
 {
-    ChartsModule* charts = module();
+    ChartsModule* charts = module(opener);
     return charts ? keep(charts->createPriceChartWindow(data, m_boxes, m_output)) : nullptr;
 }
 
-QWidget* ChartHost::createSpendingChart(const SpendingChartData& data)
+QWidget* ChartHost::createSpendingChart(QWidget* opener, const SpendingChartData& data)
 {
-    ChartsModule* charts = module();
+    ChartsModule* charts = module(opener);
     return charts ? keep(charts->createSpendingChartWindow(data, m_boxes, m_output)) : nullptr;
 }
 
-QWidget* ChartHost::createSuggestions(const SuggestionsData& data,
+QWidget* ChartHost::createSuggestions(QWidget* opener, const SuggestionsData& data,
                                       std::function<bool(const CatalogueProduct&)> addToList)
 {
-    ChartsModule* charts = module();
+    ChartsModule* charts = module(opener);
     return charts ? keep(charts->createSuggestionsWindow(data, std::move(addToList))) : nullptr;
 }
 
-QWidget* ChartHost::createPhoneList(const QStringList& lines)
+QWidget* ChartHost::createPhoneList(QWidget* opener, const QStringList& lines)
 {
-    ChartsModule* charts = module();
+    ChartsModule* charts = module(opener);
     return charts ? keep(charts->createPhoneListWindow(lines, m_boxes, m_output)) : nullptr;
 }
 
@@ -67,7 +67,7 @@ QList<QWidget*> ChartHost::windows() const
     return open;
 }
 
-ChartsModule* ChartHost::module()
+ChartsModule* ChartHost::module(QWidget* opener)
 {
     if (m_module)
         return m_module;
@@ -76,6 +76,7 @@ ChartsModule* ChartHost::module()
         m_module = entry();
     if (!m_module)
         m_boxes.inform(
+            opener,
             QStringLiteral("グラフの部品を読み込めないため、グラフを開けません。\n%1").arg(m_library.errorString()));
     return m_module;
 }

@@ -30,17 +30,19 @@ public:
     void setModuleDirectory(const QString& directory) { m_moduleDirectory = directory; }
     void setOutput(ChartOutput* output) { m_output = output; }
 
-    // A new window, not yet shown; nullptr when the module cannot be loaded, which the user is told.
-    QWidget* createPriceChart(const PriceChartData& data);
-    QWidget* createSpendingChart(const SpendingChartData& data);
-    QWidget* createSuggestions(const SuggestionsData& data, std::function<bool(const CatalogueProduct&)> addToList);
-    QWidget* createPhoneList(const QStringList& lines);
+    // A new window, not yet shown; nullptr when the module cannot be loaded, which the user is told in a box above
+    // opener, the screen that asked for the window.
+    QWidget* createPriceChart(QWidget* opener, const PriceChartData& data);
+    QWidget* createSpendingChart(QWidget* opener, const SpendingChartData& data);
+    QWidget* createSuggestions(QWidget* opener, const SuggestionsData& data,
+                               std::function<bool(const CatalogueProduct&)> addToList);
+    QWidget* createPhoneList(QWidget* opener, const QStringList& lines);
     // "終了": every chart window ends with it.
     void closeAll();
     QList<QWidget*> windows() const;
 
 private:
-    ChartsModule* module();
+    ChartsModule* module(QWidget* opener);
     QWidget* keep(QWidget* window);
 
     MessageBoxes& m_boxes;

@@ -55,28 +55,29 @@ int main(int argc, char** argv)
     QtMessageBoxes boxes;
     const Result<QString> folder = dataFolder(command.folder, QDir::currentPath(), userDataLocation());
     if (!folder) {
-        boxes.inform(folder.message());
+        boxes.inform(nullptr, folder.message());
         return 1;
     }
     const QString workDir = *folder;
     // Before any file is touched: a second copy on the same folder would overwrite this one's writes.
     Result<std::unique_ptr<DataFolderLock>> lock = lockDataFolder(workDir);
     if (!lock) {
-        boxes.inform(lock.message());
+        boxes.inform(nullptr, lock.message());
         return 1;
     }
     // Still before anything reads the files: a write that a crash stopped part way is taken back, and said once.
     bool rolledBack = false;
     const Status journal = WriteJournal(workDir).rollBack(&rolledBack);
     if (!journal)
-        boxes.inform(journal.message());
+        boxes.inform(nullptr, journal.message());
     else if (rolledBack)
-        boxes.inform(WriteJournal::rolledBackMessage());
+        boxes.inform(nullptr, WriteJournal::rolledBackMessage());
     Catalogue catalogue(workDir);
     SystemClock clock;
     PrinterHost printer(boxes);
 
     Form2 list(catalogue, boxes, clock, printer, workDir);
+    printer.setWindow(&list);
     Navigator navigator(list, catalogue, boxes, clock, workDir);
     list.show();
     // Without a window manager the first window is not made active by itself.

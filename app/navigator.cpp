@@ -28,7 +28,7 @@ Navigator::Navigator(Form2& list, Catalogue& catalogue, MessageBoxes& boxes, con
     connect(&m_list, &Form2::suggestionsRequested, this, &Navigator::openSuggestions);
     connect(&m_list, &Form2::phoneListRequested, this, &Navigator::openPhoneList);
     connect(&m_list, &Form2::notesEditorRequested, this, &Navigator::openNotesEditor);
-    connect(&m_list, &Form2::homePageRequested, this, [this] { m_browsers.openHomePage(); });
+    connect(&m_list, &Form2::homePageRequested, this, [this] { m_browsers.openHomePage(&m_list); });
 }
 
 Navigator::~Navigator()
@@ -119,7 +119,7 @@ QWidget* Navigator::openPriceChart(qint32 recordNo)
 {
     const Result<HistoryContents> history = PurchaseHistory(m_workDir).read();
     if (!history) {
-        m_boxes.inform(history.message());
+        m_boxes.inform(m_entry, history.message());
         return nullptr;
     }
     PriceChartData data = priceChartOf(*history, recordNo);
@@ -135,29 +135,29 @@ QWidget* Navigator::openPriceChart(qint32 recordNo)
         }
     }
     m_catalogue.recordBuffer() = kept;
-    return showChart(m_charts.createPriceChart(data));
+    return showChart(m_charts.createPriceChart(m_entry, data));
 }
 
 QWidget* Navigator::openSpendingChart()
 {
     const Result<HistoryContents> history = PurchaseHistory(m_workDir).read();
     if (!history) {
-        m_boxes.inform(history.message());
+        m_boxes.inform(&m_list, history.message());
         return nullptr;
     }
-    return showChart(m_charts.createSpendingChart(spendingChartOf(*history, m_clock.now().date())));
+    return showChart(m_charts.createSpendingChart(&m_list, spendingChartOf(*history, m_clock.now().date())));
 }
 
 QWidget* Navigator::openSuggestions()
 {
     const Result<HistoryContents> history = readSuggestionHistory(m_workDir);
     if (!history) {
-        m_boxes.inform(history.message());
+        m_boxes.inform(&m_list, history.message());
         return nullptr;
     }
     const Result<QByteArray> records = m_catalogue.readAllRecords();
     if (!records) {
-        m_boxes.inform(records.message());
+        m_boxes.inform(&m_list, records.message());
         return nullptr;
     }
     // A list that cannot be read marks nothing as on it; adding still reports its own failure.
@@ -166,7 +166,7 @@ QWidget* Navigator::openSuggestions()
     const SuggestionsData data =
         suggestionsOf(*history, catalogueProducts(*records), todaysList, m_clock.now().date());
     QPointer<Form2> list(&m_list);
-    return showChart(m_charts.createSuggestions(data, [list](const CatalogueProduct& product) {
+    return showChart(m_charts.createSuggestions(&m_list, data, [list](const CatalogueProduct& product) {
         return list && list->addProduct(product.recordNo, product.remainingText, product.averageText, product.name);
     }));
 }
@@ -175,10 +175,10 @@ QWidget* Navigator::openPhoneList(const QString& budgetCaption)
 {
     const Result<QStringList> lines = phoneListLines(m_workDir, budgetCaption);
     if (!lines) {
-        m_boxes.inform(lines.message());
+        m_boxes.inform(&m_list, lines.message());
         return nullptr;
     }
-    return showChart(m_charts.createPhoneList(*lines));
+    return showChart(m_charts.createPhoneList(&m_list, *lines));
 }
 
 // Beside the screen the user works on: to its right where the screen has room, else to its left, else against the

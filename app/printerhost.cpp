@@ -26,7 +26,7 @@ bool PrinterHost::confirmPrinter()
 {
     if (Printer* real = printer())
         return real->confirmPrinter();
-    m_boxes.inform(cannotLoadMessage(m_library.errorString()));
+    m_boxes.inform(m_window, cannotLoadMessage(m_library.errorString()));
     return false;
 }
 

@@ -9,6 +9,7 @@
 
 class MessageBoxes;
 class PrintModule;
+class QWidget;
 
 // The run's printer. Qt's printing library and the print server's client are loaded at the first print, so start-up
 // does not pay for them; the module's printer then keeps the chosen printer and its settings for the rest of the run.
@@ -20,6 +21,8 @@ public:
     PrinterHost(const PrinterHost&) = delete;
     PrinterHost& operator=(const PrinterHost&) = delete;
 
+    // The screen that prints, above which a failure to load is told.
+    void setWindow(QWidget* window) { m_window = window; }
     // False, after a message, when the module cannot be loaded.
     bool confirmPrinter() override;
     // A failure that says why when the module cannot be loaded; the caller shows it.
@@ -32,4 +35,5 @@ private:
     QString m_moduleDirectory;
     QLibrary m_library;
     std::unique_ptr<Printer> m_printer;
+    QWidget* m_window = nullptr;
 };

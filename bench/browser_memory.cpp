@@ -131,12 +131,12 @@ int windows(const QString& page)
     FakeMessageBoxes boxes;
     BrowserHost host(boxes, QStringLiteral(KAIMONOCHO_BROWSER_MODULE_DIR));
     report("no window (the engine not loaded)");
-    QWidget* first = host.openBrowserWindow(page);
+    QWidget* first = host.openBrowserWindow(nullptr, page);
     if (!first || !waitForTitle(first))
         return 1;
     settle();
     const Footprint one = report("one browser window");
-    QWidget* second = host.openBrowserWindow(page);
+    QWidget* second = host.openBrowserWindow(nullptr, page);
     if (!second || !waitForTitle(second))
         return 1;
     settle();
@@ -146,7 +146,7 @@ int windows(const QString& page)
     settle();
     const Footprint before = report("both closed");
     for (int i = 0; i < 20; ++i) {
-        QWidget* window = host.openBrowserWindow(page);
+        QWidget* window = host.openBrowserWindow(nullptr, page);
         if (!window || !waitForTitle(window))
             return 1;
         window->close();

@@ -25,8 +25,8 @@ const QDate kToday(2026, 12, 22);
 
 class NoBoxes final : public MessageBoxes {
 public:
-    bool confirm(const QString&) override { return true; }
-    void inform(const QString&) override {}
+    bool confirm(QWidget*, const QString&) override { return true; }
+    void inform(QWidget*, const QString&) override {}
 };
 
 class NoOutput final : public ChartOutput {

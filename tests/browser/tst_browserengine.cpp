@@ -94,7 +94,7 @@ private:
     QString page(const QString& name) const { return QUrl::fromLocalFile(m_pages.filePath(name)).toString(); }
     QWidget* open(const QString& address)
     {
-        QWidget* window = m_host.openBrowserWindow(address, &m_dialog);
+        QWidget* window = m_host.openBrowserWindow(nullptr, address, &m_dialog);
         return window;
     }
     // The engine's page, found by its class: the test does not link the engine.
@@ -170,8 +170,8 @@ private Q_SLOTS:
 
     void closedWindow_isDeleted_andHomePageOpensAFreshOneEachTime()
     {
-        m_host.openHomePage();
-        m_host.openHomePage();
+        m_host.openHomePage(nullptr);
+        m_host.openHomePage(nullptr);
         const QList<QWidget*> windows = [] {
             QList<QWidget*> found;
             for (QWidget* w : QApplication::topLevelWidgets()) {

@@ -385,9 +385,11 @@ private Q_SLOTS:
     {
         FakeMessageBoxes boxes;
         BrowserHost host(boxes, QStringLiteral("/nonexistent/kaimonocho"));
-        QCOMPARE(host.openBrowserWindow(kStart), nullptr);
+        QWidget opener;
+        QCOMPARE(host.openBrowserWindow(&opener, kStart), nullptr);
         QCOMPARE(boxes.shown.size(), 1);
         QVERIFY(boxes.shown.first().startsWith(u"ブラウザーの部品を読み込めないため、ホームページを開けません。"));
+        QCOMPARE(boxes.parents, QList<const QWidget*>{&opener});
     }
 
     // Without the browser package the home page opens in the desktop's browser, through Qt's own way of opening one.
@@ -397,8 +399,8 @@ private Q_SLOTS:
         OpenedUrls desktop;
         QDesktopServices::setUrlHandler(QUrl(kHomePage).scheme(), &desktop, "open");
         BrowserHost host(boxes, QStringLiteral("/nonexistent/kaimonocho"));
-        host.openHomePage();
-        host.openHomePage();
+        host.openHomePage(nullptr);
+        host.openHomePage(nullptr);
         QDesktopServices::unsetUrlHandler(QUrl(kHomePage).scheme());
         QCOMPARE(desktop.urls, QList<QUrl>({QUrl(kHomePage), QUrl(kHomePage)}));
         QCOMPARE(boxes.shown, QStringList());
@@ -408,9 +410,11 @@ private Q_SLOTS:
     {
         FakeMessageBoxes boxes;
         BrowserHost host(boxes, QStringLiteral("/nonexistent/kaimonocho"), [](const QUrl&) { return false; });
-        host.openHomePage();
+        QWidget opener;
+        host.openHomePage(&opener);
         const QString told = QStringLiteral("ホームページを開くブラウザーが見つかりません。\n") + kHomePage;
         QCOMPARE(boxes.shown, QStringList(told));
+        QCOMPARE(boxes.parents, QList<const QWidget*>{&opener});
     }
 
     // A module that is there but does not load is reported, not hidden behind another browser.
@@ -424,7 +428,8 @@ private Q_SLOTS:
         FakeMessageBoxes boxes;
         int desktopOpened = 0;
         BrowserHost host(boxes, folder.path(), [&desktopOpened](const QUrl&) { return ++desktopOpened > 0; });
-        host.openHomePage();
+        QWidget opener;
+        host.openHomePage(&opener);
         QCOMPARE(desktopOpened, 0);
         QCOMPARE(boxes.shown.size(), 1);
         QVERIFY(boxes.shown.first().startsWith(u"ブラウザーの部品を読み込めないため、ホームページを開けません。"));

@@ -10,20 +10,30 @@
 #include <QList>
 #include <QStringList>
 
-// Records every message and answers confirmations from a queue (OK when the queue is empty).
+// Records every message with the window that opened it, and answers confirmations from a queue (OK when the queue
+// is empty).
 class FakeMessageBoxes final : public MessageBoxes {
 public:
-    bool confirm(const QString& text) override
+    bool confirm(QWidget* parent, const QString& text) override
     {
-        shown << text;
+        record(parent, text);
         return answers.isEmpty() ? true : answers.takeFirst();
     }
-    void inform(const QString& text) override { shown << text; }
+    void inform(QWidget* parent, const QString& text) override { record(parent, text); }
 
     void setNextAnswer(bool ok) { answers << ok; }
 
     QStringList shown;
+    // parents[i] opened shown[i].
+    QList<const QWidget*> parents;
     QList<bool> answers;
+
+private:
+    void record(QWidget* parent, const QString& text)
+    {
+        shown << text;
+        parents << parent;
+    }
 };
 
 class FakeClock final : public Clock {

@@ -740,9 +740,9 @@ void TestAccessibility::messageBoxes_areDialogsThatSayWhatTheyAre()
     });
     QtMessageBoxes boxes;
     if (question)
-        QVERIFY(boxes.confirm(text));
+        QVERIFY(boxes.confirm(nullptr, text));
     else
-        boxes.inform(text);
+        boxes.inform(nullptr, text);
     QCOMPARE(role, QAccessible::Dialog);
     QCOMPARE(spokenName, name);
     QCOMPARE(spokenDescription, description);

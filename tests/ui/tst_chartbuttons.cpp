@@ -13,6 +13,8 @@
 #include "tests/support/testfiles.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -71,6 +73,8 @@ private Q_SLOTS:
     void listScreenButton_opensSpendingChart();
     void suggestionsButton_addsThroughTheShoppingList();
     void phoneListButton_showsTheListWritingNothing();
+    void chartThatCannotOpen_isToldAboveTheScreenThatAsked_data();
+    void chartThatCannotOpen_isToldAboveTheScreenThatAsked();
 };
 
 void TestChartButtons::entryScreenButton_opensPriceChartOfShownRecord()
@@ -240,6 +244,51 @@ void TestChartButtons::phoneListButton_showsTheListWritingNothing()
     QCOMPARE(labelText(window, "page"), QStringLiteral("1/1"));
     // Only printing appends the budget block.
     QCOMPARE(fileBytes(shopping.file().filePath()), before);
+}
+
+void TestChartButtons::chartThatCannotOpen_isToldAboveTheScreenThatAsked_data()
+{
+    QTest::addColumn<bool>("fromEntryScreen");   // the price chart's button; else the list's spending chart
+    QTest::addColumn<bool>("historyUnreadable"); // else the module is missing
+
+    QTest::newRow("price chart, no module") << true << false;
+    QTest::newRow("price chart, unreadable history") << true << true;
+    QTest::newRow("spending chart, no module") << false << false;
+    QTest::newRow("spending chart, unreadable history") << false << true;
+}
+
+void TestChartButtons::chartThatCannotOpen_isToldAboveTheScreenThatAsked()
+{
+    QFETCH(bool, fromEntryScreen);
+    QFETCH(bool, historyUnreadable);
+    QTemporaryDir dir;
+    writeFixture(dir.path());
+    if (historyUnreadable) {
+        const QString history = QDir(dir.path()).filePath(QStringLiteral("購入履歴.csv"));
+        QVERIFY(QFile::remove(history));
+        QVERIFY(QDir().mkdir(history));
+    }
+    FakeMessageBoxes boxes;
+    FakeClock clock(QDateTime(QDate(2026, 12, 22), QTime(9, 0)));
+    FakePrinter printer;
+    Catalogue catalogue(dir.path());
+    Form2 list(catalogue, boxes, clock, printer, dir.path());
+    Navigator navigator(list, catalogue, boxes, clock, dir.path());
+    navigator.charts().setModuleDirectory(historyUnreadable ? QStringLiteral(KAIMONOCHO_CHARTS_MODULE_DIR)
+                                                            : QStringLiteral("/nonexistent/kaimonocho"));
+    list.show();
+
+    QWidget* screen = &list;
+    if (fromEntryScreen) {
+        screen = navigator.openEntryScreen(QStringLiteral("3"));
+        QVERIFY(screen);
+        QTest::mouseClick(screen->findChild<QPushButton*>(QStringLiteral("Command11")), Qt::LeftButton);
+    } else {
+        QTest::mouseClick(list.findChild<QPushButton*>(QStringLiteral("Command13")), Qt::LeftButton);
+    }
+    QVERIFY(navigator.charts().windows().isEmpty());
+    QCOMPARE(boxes.shown.size(), 1);
+    QCOMPARE(boxes.parents, QList<const QWidget*>{screen});
 }
 
 QTEST_MAIN(TestChartButtons)

@@ -722,6 +722,7 @@ void TestForm1::clearCancelled_changesNothing()
     s.boxes.setNextAnswer(false);
     click(entry, "Command5");
     QCOMPARE(s.boxes.shown, QStringList({kClearQuestion}));
+    QCOMPARE(s.boxes.parents, QList<const QWidget*>{entry});
     QCOMPARE(boxTexts(entry), before);
     QCOMPARE(s.catalogueFileBytes(), file);
 }
@@ -772,6 +773,7 @@ void TestForm1::helpLabel_showsHelp()
     QVERIFY(qobject_cast<ClickableLabel*>(control<QLabel>(entry, "Label8")));
     click(entry, "Label8");
     QCOMPARE(s.boxes.shown, QStringList({kHelp}));
+    QCOMPARE(s.boxes.parents, QList<const QWidget*>{entry});
 }
 
 void TestForm1::helpLabel_blinks()

@@ -91,6 +91,11 @@ struct Screen {
         QApplication::setActiveWindow(&form);
     }
     QString file(const QString& name) const { return QDir(dir.path()).filePath(name); }
+    // Every box so far was opened above this screen, which the compositor then keeps it over.
+    bool boxesAboveTheScreen() const
+    {
+        return !boxes.parents.isEmpty() && boxes.parents == QList<const QWidget*>(boxes.parents.size(), &form);
+    }
     QStringList list(const QString& name) const
     {
         QStringList entries;
@@ -473,6 +478,7 @@ void TestForm2::unreadableCatalogue_reportsOnceAndShowsEmptyRows()
 
     screen.activate();
     QCOMPARE(screen.boxes.shown, QStringList{message});
+    QVERIFY(screen.boxesAboveTheScreen());
     for (int row = 1; row <= 10; ++row) {
         QCOMPARE(screen.box(row), QString::number(row));
         QCOMPARE(screen.label(row)->text(), QString());
@@ -551,6 +557,7 @@ void TestForm2::helpLabels_showTheirMessage()
     const QString title = screen.form.windowTitle();
     screen.click(label);
     QCOMPARE(screen.boxes.shown, QStringList{message});
+    QVERIFY(screen.boxesAboveTheScreen());
     QCOMPARE(screen.form.windowTitle(), title);
 }
 
@@ -823,6 +830,7 @@ void TestForm2::printerFailure_isReported()
     s.printer.failWith(QStringLiteral("印刷できませんでした。"));
     s.click("Command3");
     QCOMPARE(s.boxes.shown, QStringList{QStringLiteral("印刷できませんでした。")});
+    QVERIFY(s.boxesAboveTheScreen());
     QCOMPARE(s.list("List1").size(), 4);
 }
 
@@ -1076,6 +1084,7 @@ void TestForm2::eraseAll_cancelKeepsEverything()
     s.boxes.setNextAnswer(false);
     s.click("Command11");
     QCOMPARE(s.boxes.shown, QStringList{QStringLiteral("お買得情報以外のデータをすべて消去します。いいですか？")});
+    QVERIFY(s.boxesAboveTheScreen());
     QCOMPARE(QDir(s.dir.path()).entryList(QDir::Files), before);
     QCOMPARE(fileBytes(s.file(u"分類"_qs)), QByteArray("A\r\n"));
     QCOMPARE(fileBytes(s.file(u"店名"_qs)), QByteArray("B\r\n"));

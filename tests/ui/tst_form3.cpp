@@ -453,6 +453,7 @@ void TestForm3::failingSave_cancel_staysWithBoxesAsTyped()
         clickOk(*editor);
     }
     QCOMPARE(m_boxes.shown.size(), 1);
+    QCOMPARE(m_boxes.parents, QList<const QWidget*>{editor.get()});
     // Monday is untouched and not written; Tuesday's is the first write.
     QVERIFY(m_boxes.shown.first().startsWith(u"ファイル「kaa.rtf」に書き込めませんでした。"_qs));
     QCOMPARE(back.count(), 0);
@@ -480,6 +481,7 @@ void TestForm3::unreadableNote_saysSoAndIsNotOverwritten()
              QStringList{u"次のお買得情報を読み込めませんでした。空欄で表示します。\n\n"
                          u"土曜日：ファイル「do.rtf」を読み込めませんでした。\n通常のファイルではありません\n\n"
                          u"空欄のままOKを押しても、このファイルは書き換えません。"_qs});
+    QCOMPARE(m_boxes.parents, QList<const QWidget*>{editor.get()});
     QCOMPARE(editor->noteBox(6)->toPlainText(), QString());
     QCOMPARE(editor->noteBox(kSunday)->toPlainText(), QString());
     QSignalSpy back(editor.get(), &Form3::returnRequested);

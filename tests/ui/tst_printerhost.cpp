@@ -42,6 +42,10 @@ void TestPrinterHost::firstPrint_loadsTheModule_startDoesNot()
     FakeMessageBoxes boxes;
     boxes.setNextAnswer(false); // no PDF file instead, when the print server does not answer
     PrinterHost host(boxes, QStringLiteral(KAIMONOCHO_PRINT_MODULE_DIR));
+    QWidget screen;
+    screen.show();
+    QApplication::setActiveWindow(&screen);
+    host.setWindow(&screen);
     for (const char* library : {"kaimonocho_print.so", "libQt6PrintSupport.so", "libcups.so"})
         QVERIFY2(!mappedLibraries().contains(QLatin1String(library)), library);
 
@@ -84,9 +88,12 @@ void TestPrinterHost::moduleThatCannotBeLoaded_isReported()
     }
     FakeMessageBoxes boxes;
     PrinterHost host(boxes, folder.path());
+    QWidget screen;
+    host.setWindow(&screen);
 
     QVERIFY(!host.confirmPrinter());
     QCOMPARE(boxes.shown.size(), 1);
+    QCOMPARE(boxes.parents, QList<const QWidget*>{&screen});
     QVERIFY2(boxes.shown.first().startsWith(kCannotLoad), qPrintable(boxes.shown.first()));
     QVERIFY2(boxes.shown.first().size() > kCannotLoad.size(), "the reason follows");
 

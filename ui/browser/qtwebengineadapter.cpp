@@ -145,7 +145,7 @@ void QtWebEngineAdapter::askWhereToSave(QWebEngineDownloadRequest* request)
             return;
         // Accepted, a download ends cancelled only when the engine cannot write where the user chose.
         if (request->state() != QWebEngineDownloadRequest::DownloadCompleted)
-            m_boxes.inform(kDownloadFailed.arg(QDir::toNativeSeparators(path)));
+            m_boxes.inform(m_stack->window(), kDownloadFailed.arg(QDir::toNativeSeparators(path)));
         Q_EMIT downloadFinished();
     });
     request->accept();

@@ -211,6 +211,7 @@ void ChartWindow::savePng()
         return;
     if (!m_chartView->grab().save(path, "PNG")) {
         m_boxes.inform(
+            this,
             QStringLiteral("画像「%1」を保存できませんでした。保存先と書き込みの許可を確かめてください。").arg(path));
         return;
     }
@@ -225,7 +226,7 @@ void ChartWindow::printChart()
         return;
     QPainter painter;
     if (!painter.begin(&printer)) {
-        m_boxes.inform(QStringLiteral("印刷できませんでした。プリンターの設定を確かめてください。"));
+        m_boxes.inform(this, QStringLiteral("印刷できませんでした。プリンターの設定を確かめてください。"));
         return;
     }
     // The heading, then the chart scaled to the page's width.

@@ -119,7 +119,7 @@ void PhoneListWindow::savePng()
     // Through a save file: a failed write leaves a file that was there as it was.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || !codeImage().save(&file, "PNG") || !file.commit())
-        m_boxes.inform(
+        m_boxes.inform(this,
             QStringLiteral("画像「%1」を保存できませんでした。保存先と書き込みの許可を確かめてください。").arg(path));
 }
 

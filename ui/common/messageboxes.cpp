@@ -4,18 +4,58 @@
 
 #include "ui/common/accessibility.h"
 #include "ui/common/look.h"
+#include "ui/common/screenwindow.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QRegularExpression>
+#include <QWindow>
 
 namespace {
 
-QMessageBox::StandardButton ask(const QString& text, QMessageBox::StandardButtons buttons, const QString& spokenTitle)
+// A click on the screen below a box brings the screen to the front on some compositors (sway), where it takes no
+// input while the box waits, and sway's default answers a request to activate the box only by marking it urgent. A
+// box that loses the keyboard to a window it blocks is mapped afresh instead: a new window goes to the front.
+class BoxInFront : public QObject {
+public:
+    explicit BoxInFront(QWidget* box) : QObject(box), m_box(box)
+    {
+        // An X11 window manager keeps a transient window above its own.
+        if (QGuiApplication::platformName() != u"xcb")
+            connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &BoxInFront::focusChanged);
+    }
+
+private:
+    void focusChanged(QWindow* focused)
+    {
+        if (focused == m_box->windowHandle())
+            m_remapped = false;
+        else if (focused && !m_remapped && m_box->isVisible())
+            QMetaObject::invokeMethod(this, &BoxInFront::toFront, Qt::QueuedConnection);
+    }
+    // Once until the box has the keyboard again: hiding it gives the keyboard to the window below for a moment.
+    void toFront()
+    {
+        const QWindow* focused = QGuiApplication::focusWindow();
+        if (m_remapped || !focused || focused == m_box->windowHandle() || !m_box->isVisible())
+            return;
+        m_remapped = true;
+        m_box->hide();
+        m_box->show();
+    }
+
+    QWidget* m_box;
+    bool m_remapped = false;
+};
+
+QMessageBox::StandardButton ask(QWidget* parent, const QString& text, QMessageBox::StandardButtons buttons,
+                                const QString& spokenTitle)
 {
+    // Parented to its window's top level: a box opened from a control inside a screen is still the screen's box.
     QMessageBox box(QMessageBox::NoIcon, QString::fromUtf16(kProgramTitle), text, buttons,
-                    QApplication::activeWindow());
+                    parent ? parent->window() : nullptr);
     // A screen reader calls Qt's message box an alert ("警告") whatever it says; these are dialogs that say whether
     // they inform or ask.
     setAccessibleRole(&box, QAccessible::Dialog);
@@ -30,18 +70,27 @@ QMessageBox::StandardButton ask(const QString& text, QMessageBox::StandardButton
     // Plain buttons, as the system's own message boxes have.
     for (QAbstractButton* button : box.buttons())
         button->setIcon(QIcon());
-    return static_cast<QMessageBox::StandardButton>(box.exec());
+    // A box is neither minimised nor maximised. Undoing that on Wayland maps it afresh, as bringing it to the front
+    // does, which ends exec(): only a box that was answered is hidden.
+    refuseWindowStates(&box, Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen);
+    new BoxInFront(&box);
+    int answer = QMessageBox::NoButton;
+    do
+        answer = box.exec();
+    while (box.isVisible());
+    return static_cast<QMessageBox::StandardButton>(answer);
 }
 
 } // namespace
 
-bool QtMessageBoxes::confirm(const QString& text)
+bool QtMessageBoxes::confirm(QWidget* parent, const QString& text)
 {
     // Closing the box any other way than OK counts as Cancel.
-    return ask(text, QMessageBox::Ok | QMessageBox::Cancel, QStringLiteral("かいもの帳の確認")) == QMessageBox::Ok;
+    return ask(parent, text, QMessageBox::Ok | QMessageBox::Cancel, QStringLiteral("かいもの帳の確認")) ==
+           QMessageBox::Ok;
 }
 
-void QtMessageBoxes::inform(const QString& text)
+void QtMessageBoxes::inform(QWidget* parent, const QString& text)
 {
-    ask(text, QMessageBox::Ok, QStringLiteral("かいもの帳のお知らせ"));
+    ask(parent, text, QMessageBox::Ok, QStringLiteral("かいもの帳のお知らせ"));
 }

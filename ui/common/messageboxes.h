@@ -7,17 +7,19 @@
 class QWidget;
 
 // The program's message boxes: modal, titled "かいもの帳", no icon. Tests put a fake in their place.
+// parent: the window that opens the box, which the box stays above and centres on (on Wayland the compositor knows
+// no other way to place it); nullptr only before the program has a window.
 class MessageBoxes {
 public:
     virtual ~MessageBoxes() = default;
     // OK and Cancel; true for OK. Only Cancel counts as refusal.
-    virtual bool confirm(const QString& text) = 0;
+    virtual bool confirm(QWidget* parent, const QString& text) = 0;
     // OK only.
-    virtual void inform(const QString& text) = 0;
+    virtual void inform(QWidget* parent, const QString& text) = 0;
 };
 
 class QtMessageBoxes final : public MessageBoxes {
 public:
-    bool confirm(const QString& text) override;
-    void inform(const QString& text) override;
+    bool confirm(QWidget* parent, const QString& text) override;
+    void inform(QWidget* parent, const QString& text) override;
 };

@@ -43,5 +43,9 @@ private:
     bool m_closeAllowed = false;
 };
 
+// On Wayland, where the compositor gets no window-manager hints and Qt's own title bar offers every button: a state
+// in refused that the window is asked to take is undone, and the window keeps its size. Elsewhere nothing changes.
+void refuseWindowStates(QWidget* window, Qt::WindowStates refused);
+
 // One control's font and colours.
 void applyLook(QWidget* widget, double pointSize, bool bold, const QColor& background, const QColor& text);

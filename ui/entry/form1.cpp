@@ -200,6 +200,7 @@ void Form1::connectControls()
             [this] { Q_EMIT priceChartRequested(m_shownRecordNo); }); // 価格の推移
     connect(m_ui->Label8, &ClickableLabel::clicked, this, [this] {    // "記"ボタンの使い方
         m_boxes.inform(
+            this,
             QStringLiteral("入力した内容を保存するときに使います。いったん手書きで入力後 {記} ボタンを押します。"));
     });
 }
@@ -234,7 +235,7 @@ void Form1::stepForward()
 void Form1::stepTo(const Result<QString>& next)
 {
     if (!next) {
-        m_boxes.inform(next.message());
+        m_boxes.inform(this, next.message());
         return;
     }
     if (step(*next))
@@ -246,7 +247,7 @@ bool Form1::step(const QString& newRecordText)
 {
     const Result<qint32> recordNo = recordNumberOf(newRecordText);
     if (!recordNo) {
-        m_boxes.inform(recordNo.message());
+        m_boxes.inform(this, recordNo.message());
         return false;
     }
     // Closed before any message: no file stays open while the user reads it.
@@ -255,7 +256,7 @@ bool Form1::step(const QString& newRecordText)
         return session.opened() ? m_catalogue.readRecord(*recordNo) : session.opened();
     }();
     if (!read) {
-        m_boxes.inform(read.message());
+        m_boxes.inform(this, read.message());
         return false;
     }
     setTexts(recordTexts(m_catalogue.recordBuffer(), newRecordText, ShowVariant::Opened));
@@ -343,7 +344,7 @@ void Form1::addName(bool category)
         return;
     const NameListFile file = category ? categoryListFile(m_workDir) : storeListFile(m_workDir);
     if (const Status appended = file.appendName(name); !appended) {
-        m_boxes.inform(appended.message());
+        m_boxes.inform(this, appended.message());
         return;
     }
     fillNameList(category);
@@ -355,12 +356,12 @@ void Form1::fillNameList(bool category)
     QComboBox* box = category ? m_ui->Combo1 : m_ui->Combo2;
     const NameListFile file = category ? categoryListFile(m_workDir) : storeListFile(m_workDir);
     if (const Status ensured = file.ensureExists(); !ensured) {
-        m_boxes.inform(ensured.message());
+        m_boxes.inform(this, ensured.message());
         return;
     }
     Result<QStringList> names = file.readNames();
     if (!names) {
-        m_boxes.inform(names.message());
+        m_boxes.inform(this, names.message());
         return;
     }
     std::stable_sort(names->begin(), names->end(),
@@ -378,7 +379,8 @@ void Form1::writeEntry()
         // never be written the user would otherwise be kept on this screen for good.
         m_ui->Command7->setEnabled(true);
         setBackgroundColour(m_ui->Command6, kButtonGreen);
-        m_boxes.inform(outcome.message() + QStringLiteral("\n何も書き込んでいません。「一覧」で一覧に戻れます。"));
+        m_boxes.inform(this,
+                       outcome.message() + QStringLiteral("\n何も書き込んでいません。「一覧」で一覧に戻れます。"));
         return;
     }
     setTexts(outcome->shown);
@@ -395,7 +397,7 @@ void Form1::consumeOne()
 {
     const Result<QString> stock = ::consumeOne(m_ui->Text6->text());
     if (!stock) {
-        m_boxes.inform(stock.message());
+        m_boxes.inform(this, stock.message());
         return;
     }
     putText(m_ui->Text6, *stock);
@@ -404,7 +406,7 @@ void Form1::consumeOne()
 
 void Form1::clearEntry()
 {
-    if (!m_boxes.confirm(QStringLiteral("このレコードのデータをすべて消去します。いいですか？")))
+    if (!m_boxes.confirm(this, QStringLiteral("このレコードのデータをすべて消去します。いいですか？")))
         return;
     setTexts(::clearEntry(texts()));
 }

@@ -121,7 +121,7 @@ void FindBox::findStep(bool backward)
     const Result<std::vector<qint32>> found = m_search->find(m_catalogue, text);
     if (!found) {
         showFindCount(QString(), false);
-        m_boxes.inform(found.message());
+        m_boxes.inform(m_screen, found.message());
         return;
     }
 

@@ -34,8 +34,8 @@ public:
         std::function<QString()> rangeText;
     };
 
-    // screen: the window the box lies in, which holds the found frame and Ctrl+F, and whose controls the focus
-    // comes back to.
+    // screen: the window the box lies in, which holds the found frame and Ctrl+F, whose controls the focus comes back
+    // to, and above which its messages open.
     FindBox(QLineEdit* box, QLabel* count, QWidget* screen, Catalogue& catalogue, MessageBoxes& boxes, Page page);
     ~FindBox() override;
 

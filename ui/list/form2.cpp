@@ -129,12 +129,12 @@ void Form2::connectControls()
     connect(m_ui->Command2, &QPushButton::clicked, this, &Form2::pageForward); // >>
     connect(m_ui->Command6, &QPushButton::clicked, this, &Form2::exitProgram); // 終了
     connect(m_ui->Command10, &QPushButton::clicked, this, [this] {             // 商品データ入力
-        m_boxes.inform(kEntryHelp);
+        m_boxes.inform(this, kEntryHelp);
         m_returnFocus = focusWidget();
         Q_EMIT entryScreenRequested(QStringLiteral("1"));
     });
-    connect(m_ui->Label32, &ClickableLabel::clicked, this, [this] { m_boxes.inform(kLabel32Help); });
-    connect(m_ui->Label33, &ClickableLabel::clicked, this, [this] { m_boxes.inform(kLabel33Help); });
+    connect(m_ui->Label32, &ClickableLabel::clicked, this, [this] { m_boxes.inform(this, kLabel32Help); });
+    connect(m_ui->Label33, &ClickableLabel::clicked, this, [this] { m_boxes.inform(this, kLabel33Help); });
     // The shopping list's commands.
     ShoppingListPanel* list = m_shoppingListPanel.get();
     connect(m_dayCaption, &ClickableLabel::clicked, list, &ShoppingListPanel::addDayLine); // 今日は…です
@@ -256,7 +256,7 @@ void Form2::loadListScreen()
 
     // The notes are made sure of last, after the timers.
     if (const Status ensured = ensureWeekdayNotesExist(m_workDir); !ensured)
-        m_boxes.inform(ensured.message());
+        m_boxes.inform(this, ensured.message());
 }
 
 // The weekday is taken once, at start: a run past midnight keeps the starting day's note.
@@ -280,7 +280,7 @@ void Form2::showTodaysNotes()
     // Told by the activation, not while the first page is filled before the window shows.
     if (!read->tooLargeMessage.isEmpty() && !m_toldNoteTooLarge && !m_quiet) {
         m_toldNoteTooLarge = true;
-        m_boxes.inform(read->tooLargeMessage);
+        m_boxes.inform(this, read->tooLargeMessage);
     }
     // An unchanged note is left standing rather than drawn again.
     QStringList shown;
@@ -333,7 +333,7 @@ void Form2::reportOnce(QString& lastReported, const QString& message)
     if (m_quiet || message == lastReported)
         return;
     lastReported = message;
-    m_boxes.inform(message);
+    m_boxes.inform(this, message);
 }
 
 void Form2::applyRowVisibility()
@@ -453,17 +453,17 @@ void Form2::eraseCategories()
 
 void Form2::eraseNameList(const LineFile& list, const QString& question)
 {
-    const bool confirmed = m_boxes.confirm(question);
-    const auto askForGood = [this](const QString& forGood) { return m_boxes.confirm(forGood); };
+    const bool confirmed = m_boxes.confirm(this, question);
+    const auto askForGood = [this](const QString& forGood) { return m_boxes.confirm(this, forGood); };
     if (const std::optional<QString> message = ::eraseNameList(list, confirmed, askForGood))
-        m_boxes.inform(*message);
+        m_boxes.inform(this, *message);
 }
 
 void Form2::eraseAllData()
 {
-    if (!m_boxes.confirm(QString::fromUtf16(kEraseAllQuestion)))
+    if (!m_boxes.confirm(this, QString::fromUtf16(kEraseAllQuestion)))
         return;
-    ::eraseAllData(m_workDir, [this](const QString& forGood) { return m_boxes.confirm(forGood); });
+    ::eraseAllData(m_workDir, [this](const QString& forGood) { return m_boxes.confirm(this, forGood); });
     // Shown again, the screen is activated and rebuilds the page and today's note from what is left on disk.
     hide();
     show();

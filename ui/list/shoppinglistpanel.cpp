@@ -55,7 +55,7 @@ bool ShoppingListPanel::addProduct(qint32 recordNo, const QString& remaining, co
     const Result<QString> budget =
         ShoppingList(m_workDir).addProduct(m_controls.budget->text(), remaining, average, name, &appended);
     if (!budget) {
-        m_boxes.inform(budget.message());
+        m_boxes.inform(m_screen, budget.message());
         return false;
     }
     m_controls.budget->setText(*budget);
@@ -77,7 +77,7 @@ void ShoppingListPanel::addDayLine()
     ClickableLabel* day = m_controls.dayCaption;
     textfile::Appended appended;
     if (const Status added = ShoppingList(m_workDir).addDayLine(day->text(), &appended); !added) {
-        m_boxes.inform(added.message());
+        m_boxes.inform(m_screen, added.message());
         return;
     }
     showAppended(appended);
@@ -109,14 +109,14 @@ std::optional<bool> ShoppingListPanel::reload()
     const ShoppingList list(m_workDir);
     const Result<textfile::ShownLines> read = list.shownLines();
     if (!read) {
-        m_boxes.inform(read.message());
+        m_boxes.inform(m_screen, read.message());
         return std::nullopt;
     }
     m_controls.list->clear();
     m_controls.list->addItems(read->lines);
     if (!read->whole && !m_toldListTooLarge) {
         m_toldListTooLarge = true;
-        m_boxes.inform(textfile::tooLargeToShowWhole(list.file().filePath()));
+        m_boxes.inform(m_screen, textfile::tooLargeToShowWhole(list.file().filePath()));
     }
     return read->whole;
 }
@@ -126,7 +126,7 @@ void ShoppingListPanel::clear()
     // The file goes first: one that stays keeps the list, the budget and the marks that match it.
     const Result<QString> cleared = ShoppingList(m_workDir).clear();
     if (!cleared) {
-        m_boxes.inform(cleared.message());
+        m_boxes.inform(m_screen, cleared.message());
         return;
     }
     m_controls.list->clear();
@@ -135,7 +135,7 @@ void ShoppingListPanel::clear()
     m_controls.budget->setText(ShoppingList::emptyBudget());
     describeBudget();
     clearAddedMarks();
-    m_boxes.inform(*cleared);
+    m_boxes.inform(m_screen, *cleared);
 }
 
 void ShoppingListPanel::print()
@@ -143,7 +143,7 @@ void ShoppingListPanel::print()
     // Also refuses, with "データがありません", when there is no list: no file is then created.
     textfile::Appended appended;
     if (const Status added = ShoppingList(m_workDir).appendBudgetBlock(m_controls.budget->text(), &appended); !added) {
-        m_boxes.inform(added.message());
+        m_boxes.inform(m_screen, added.message());
         return;
     }
     if (!appended.lines.isEmpty())
@@ -157,7 +157,7 @@ void ShoppingListPanel::print()
     for (int i = 0; i < m_controls.list->count(); ++i)
         lines << m_controls.list->item(i)->text();
     if (const Status printed = m_printer.print(lines); !printed)
-        m_boxes.inform(printed.message());
+        m_boxes.inform(m_screen, printed.message());
 }
 
 void ShoppingListPanel::clearAddedMarks()

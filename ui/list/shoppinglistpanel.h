@@ -30,7 +30,7 @@ public:
     };
 
     // rows: the page, whose remaining counts are marked as their products are added. screen: the window the list
-    // lies in, where what was added is said.
+    // lies in, where what was added is said and above which the messages open.
     ShoppingListPanel(const Controls& controls, const PageControls& rows, QWidget* screen, MessageBoxes& boxes,
                       Printer& printer, QString workDir);
 

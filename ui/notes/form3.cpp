@@ -78,9 +78,9 @@ void Form3::loadWeekdayNotes()
         m_loaded.at(size_t(day - kMonday)) = box->toPlainText();
     }
     if (!loaded.unreadableMessage.isEmpty())
-        m_boxes.inform(loaded.unreadableMessage);
+        m_boxes.inform(this, loaded.unreadableMessage);
     if (!loaded.tooLargeMessage.isEmpty())
-        m_boxes.inform(loaded.tooLargeMessage);
+        m_boxes.inform(this, loaded.tooLargeMessage);
 }
 
 // The notes whose box differs from what was loaded into it, Monday first; the others are not written.
@@ -100,7 +100,7 @@ void Form3::saveWeekdayNotes()
     const std::array<std::optional<QString>, 7> changed = changedNotes();
     // One question for all the notes to be written, before anything is written.
     const QString question = lostCharactersQuestion(changed);
-    if (!question.isEmpty() && !m_boxes.confirm(question))
+    if (!question.isEmpty() && !m_boxes.confirm(this, question))
         return;
     std::array<QString, 7> texts;
     for (int day = kMonday; day <= kSunday; ++day)
@@ -112,7 +112,7 @@ void Form3::saveWeekdayNotes()
             m_loaded.at(at) = texts.at(at);
     }
     // A save that fails asks whether to go back without the rest; Cancel stays with the boxes as typed.
-    if (!status && !m_boxes.confirm(status.message()))
+    if (!status && !m_boxes.confirm(this, status.message()))
         return;
     requestReturn();
 }

@@ -173,7 +173,8 @@ bool QtPrinter::offerPdfFile()
 {
     if (!m_boxes)
         return false;
-    if (!m_boxes->confirm(QStringLiteral("プリンターが応答しません（印刷サーバーから%1秒待っても答えがありません）。\n"
+    if (!m_boxes->confirm(QApplication::activeWindow(),
+                          QStringLiteral("プリンターが応答しません（印刷サーバーから%1秒待っても答えがありません）。\n"
                                          "代わりにPDFファイルに印刷しますか？")
                               .arg(kServerTimeout.count() / 1000)))
         return false;
