@@ -171,9 +171,9 @@ QWidget* Navigator::openSuggestions()
     }));
 }
 
-QWidget* Navigator::openPhoneList(const QString& budgetCaption)
+QWidget* Navigator::openPhoneList()
 {
-    const Result<QStringList> lines = phoneListLines(m_workDir, budgetCaption);
+    const Result<QStringList> lines = phoneListLines(m_workDir);
     if (!lines) {
         m_boxes.inform(&m_list, lines.message());
         return nullptr;

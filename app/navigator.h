@@ -46,7 +46,7 @@ public:
     // "そろそろ買う物": the due products from the history and the catalogue as they are now; each line is added to the
     // day's list through the list screen. "スマホに送る": the day's list as QR codes; "データがありません" without one.
     QWidget* openSuggestions();
-    QWidget* openPhoneList(const QString& budgetCaption);
+    QWidget* openPhoneList();
     ChartHost& charts() { return m_charts; }
     // "終了" ends the run: every window beside the screens, browser or chart, goes with it.
     void closeWindows();

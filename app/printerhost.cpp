@@ -22,11 +22,11 @@ PrinterHost::PrinterHost(MessageBoxes& boxes, QString moduleDirectory)
 // The module stays loaded: Qt's printing library, which came with it, keeps its print plugin for the rest of the run.
 PrinterHost::~PrinterHost() = default;
 
-bool PrinterHost::confirmPrinter()
+bool PrinterHost::confirmPrinter(QWidget* window)
 {
     if (Printer* real = printer())
-        return real->confirmPrinter();
-    m_boxes.inform(m_window, cannotLoadMessage(m_library.errorString()));
+        return real->confirmPrinter(window);
+    m_boxes.inform(window ? window : m_window, cannotLoadMessage(m_library.errorString()));
     return false;
 }
 

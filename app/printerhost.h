@@ -24,7 +24,7 @@ public:
     // The screen that prints, above which a failure to load is told.
     void setWindow(QWidget* window) { m_window = window; }
     // False, after a message, when the module cannot be loaded.
-    bool confirmPrinter() override;
+    bool confirmPrinter(QWidget* window) override;
     // A failure that says why when the module cannot be loaded; the caller shows it.
     Status print(const QStringList& lines) override;
 

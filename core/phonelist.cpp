@@ -37,7 +37,7 @@ QList<QByteArray> cutLine(const QString& line, const std::function<bool(const QB
 
 } // namespace
 
-Result<QStringList> phoneListLines(const QString& workDir, const QString& budgetCaption)
+Result<QStringList> phoneListLines(const QString& workDir)
 {
     const ShoppingList list(workDir);
     if (!list.file().fileExists())
@@ -47,8 +47,13 @@ Result<QStringList> phoneListLines(const QString& workDir, const QString& budget
         return lines;
     if (lines->isEmpty())
         return Result<QStringList>::failure(noData());
-    if (!ShoppingList::isBudgetLine(lines->last()))
-        *lines << ShoppingList::budgetBlock(budgetCaption);
+    if (!ShoppingList::isBudgetLine(lines->last())) {
+        // The sum a print would close the list with: that of the file's lines.
+        const Result<QString> budget = ShoppingList::budgetOf(*lines);
+        if (!budget)
+            return Result<QStringList>::failure(budget.message());
+        *lines << ShoppingList::budgetBlock(*budget);
+    }
     return lines;
 }
 

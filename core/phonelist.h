@@ -13,7 +13,7 @@
 
 // The lines a print would put on paper: the list's lines and, unless the list ends with one already, the budget block
 // with the caption's sum. Fails with "データがありません" when there is no list or it has no line.
-[[nodiscard]] Result<QStringList> phoneListLines(const QString& workDir, const QString& budgetCaption);
+[[nodiscard]] Result<QStringList> phoneListLines(const QString& workDir);
 
 // The lines as UTF-8, each ending in LF, cut at line ends into pieces that each fit one code; a line too long for one
 // code alone is cut between characters. The pieces joined give the whole text back.

@@ -44,6 +44,25 @@ namespace {
 const QString kBudgetLineStart = QStringLiteral(" 今日のお買い物予算の目安 約\u3000");
 const QString kBudgetLineEnd = QStringLiteral(" 円です");
 
+// A product line is " 残り", the remaining count, three spaces, "平均価格", the average, two spaces and the name; the
+// count and the average are numbers without a blank, so the name may hold anything.
+std::optional<QString> averageOf(const QString& line)
+{
+    static const QString start = QStringLiteral(" 残り");
+    static const QString average = QStringLiteral("   平均価格");
+    static const QString beforeName = QStringLiteral("  ");
+    if (!line.startsWith(start))
+        return std::nullopt;
+    const qsizetype at = line.indexOf(average, start.size());
+    if (at < 0)
+        return std::nullopt;
+    const qsizetype from = at + average.size();
+    const qsizetype end = line.indexOf(beforeName, from);
+    if (end < 0)
+        return std::nullopt;
+    return line.mid(from, end - from);
+}
+
 } // namespace
 
 bool ShoppingList::isBudgetLine(const QString& line)
@@ -77,6 +96,19 @@ Result<QString> ShoppingList::addToBudget(const QString& budgetCaption, const QS
     return intText(sum);
 }
 
+Result<QString> ShoppingList::budgetOf(const QStringList& lines)
+{
+    Result<QString> budget = emptyBudget();
+    for (const QString& line : lines) {
+        if (const std::optional<QString> average = averageOf(line)) {
+            budget = addToBudget(*budget, *average);
+            if (!budget)
+                break;
+        }
+    }
+    return budget;
+}
+
 Result<QString> ShoppingList::addProduct(const QString& budgetCaption, const QString& remaining, const QString& average,
                                          const QString& name, textfile::Appended* appended) const
 {
@@ -93,17 +125,23 @@ Status ShoppingList::addDayLine(const QString& dayCaption, textfile::Appended* a
     return m_file.appendLine(dayCaption, appended);
 }
 
-Status ShoppingList::appendBudgetBlock(const QString& budgetCaption, textfile::Appended* appended) const
+Result<QString> ShoppingList::appendBudgetBlock(textfile::Appended* appended) const
 {
     if (!m_file.fileExists())
-        return Status::failure(QStringLiteral("データがありません"));
-    // A list that already ends with its budget has nothing new since: a second block would only repeat it on paper.
+        return Result<QString>::failure(QStringLiteral("データがありません"));
     const Result<QStringList> current = m_file.readLines();
     if (!current)
         return current.status();
+    // The paper's sum is that of the lines it shows, a list left on disk by a killed run included.
+    const Result<QString> budget = budgetOf(*current);
+    if (!budget)
+        return budget;
+    // A list that already ends with its budget has nothing new since: a second block would only repeat it on paper.
     if (!current->isEmpty() && isBudgetLine(current->last()))
-        return {};
-    return m_file.appendLines(budgetBlock(budgetCaption), appended);
+        return budget;
+    if (const Status written = m_file.appendLines(budgetBlock(*budget), appended); !written)
+        return written;
+    return budget;
 }
 
 Result<QString> ShoppingList::clear() const

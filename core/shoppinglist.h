@@ -37,6 +37,9 @@ public:
     // The caption after adding the average: both read as whole numbers (a text without a leading number counts 0),
     // summed in 64 bits. Fails, with a message, when the sum or either number lies outside 64 bits.
     [[nodiscard]] static Result<QString> addToBudget(const QString& budgetCaption, const QString& averageText);
+    // The budget of a list read from its file: the sum of the averages of its product lines, those a run that was
+    // killed left in the file included; other lines count nothing. Fails, with a message, as addToBudget.
+    [[nodiscard]] static Result<QString> budgetOf(const QStringList& lines);
 
     // Appends the product line and gives the new budget caption. A sum that cannot be kept is refused before the
     // file is touched, so the list and the budget never disagree.
@@ -46,10 +49,11 @@ public:
                                              textfile::Appended* appended = nullptr) const;
     // Appends the day caption as it stands.
     [[nodiscard]] Status addDayLine(const QString& dayCaption, textfile::Appended* appended = nullptr) const;
-    // Appends the budget block in one opening, unless the list ends with a budget line already (nothing was added
-    // since the last block); appended then stays empty. Fails with "データがありません" when there is no list file,
-    // which is then not created.
-    [[nodiscard]] Status appendBudgetBlock(const QString& budgetCaption, textfile::Appended* appended = nullptr) const;
+    // Reads the list and appends its budget block in one opening, unless the list ends with a budget line already
+    // (nothing was added since the last block); appended then stays empty. Gives the budget, budgetOf the file's
+    // lines, that the block shows. Fails with "データがありません" when there is no list file, which is then not
+    // created.
+    [[nodiscard]] Result<QString> appendBudgetBlock(textfile::Appended* appended = nullptr) const;
     // The file's lines, for the list box.
     [[nodiscard]] Result<QStringList> lines() const { return m_file.readLines(); }
     // As far as the list box shows them.

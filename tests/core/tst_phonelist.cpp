@@ -27,7 +27,7 @@ void TestPhoneList::lines_asPrintWouldPutThem_data()
     QTest::newRow("no list") << QStringLiteral("none") << QStringList() << QStringLiteral("データがありません");
     QTest::newRow("an empty list") << QStringLiteral("empty") << QStringList() << QStringLiteral("データがありません");
     QTest::newRow("with the budget block")
-        << QStringLiteral("listed") << (QStringList{milk, " ", " ", ShoppingList::budgetLine(QStringLiteral("150"))})
+        << QStringLiteral("listed") << (QStringList{milk, " ", " ", ShoppingList::budgetLine(QStringLiteral("98"))})
         << QString();
     // Printed already: the block the print added is the list's end, not added twice.
     const QString printed = ShoppingList::budgetLine(QStringLiteral("98"));
@@ -49,10 +49,10 @@ void TestPhoneList::lines_asPrintWouldPutThem()
         QVERIFY(
             list.addProduct(QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("98"), QStringLiteral("牛乳")));
     if (state == u"printed")
-        QVERIFY(list.appendBudgetBlock(QStringLiteral("98")));
+        QVERIFY(list.appendBudgetBlock());
     const QByteArray before = QFile::exists(path) ? fileBytes(path) : QByteArray("-");
 
-    const Result<QStringList> read = phoneListLines(dir.path(), QStringLiteral("150"));
+    const Result<QStringList> read = phoneListLines(dir.path());
     QCOMPARE(read ? QString() : read.message(), message);
     if (read)
         QCOMPARE(*read, lines);

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "core/cp932.h"
 #include "core/shoppinglist.h"
 #include "tests/support/testfiles.h"
 
@@ -38,6 +39,10 @@ private Q_SLOTS:
     void addDayLine_twice_appendsTwoLines();
     void appendBudgetBlock_withoutList_createsNothing();
     void appendBudgetBlock_afterTwoProducts_givesFiveLines();
+    void budgetOf_sumsTheAveragesOfProductLines_data();
+    void budgetOf_sumsTheAveragesOfProductLines();
+    void budgetOf_beyondSixtyFourBits_refused();
+    void appendBudgetBlock_listLeftByAKilledRun_countsEveryProductLine();
     void clear_twice_givesBothMessages();
     void clear_directoryInPlace_countsAsNoList();
 
@@ -195,9 +200,9 @@ void TestShoppingList::addDayLine_twice_appendsTwoLines()
 
 void TestShoppingList::appendBudgetBlock_withoutList_createsNothing()
 {
-    const Status status = list().appendBudgetBlock("0");
-    QVERIFY(!status.ok());
-    QCOMPARE(status.message(), u"データがありません"_qs);
+    const Result<QString> budget = list().appendBudgetBlock();
+    QVERIFY(!budget.ok());
+    QCOMPARE(budget.message(), u"データがありません"_qs);
     QVERIFY(QDir(m_dir->path()).isEmpty());
 }
 
@@ -205,20 +210,76 @@ void TestShoppingList::appendBudgetBlock_afterTwoProducts_givesFiveLines()
 {
     QString budget = *list().addProduct("0", "3", "120", u"牛乳"_qs);
     budget = *list().addProduct(budget, "1", "98", u"洗剤"_qs);
-    QVERIFY(list().appendBudgetBlock(budget).ok());
+    QCOMPARE(*list().appendBudgetBlock(), budget);
     QCOMPARE(*list().lines(), (QStringList{u" 残り3   平均価格120  牛乳"_qs, u" 残り1   平均価格98  洗剤"_qs, " ", " ",
                                            u" 今日のお買い物予算の目安 約\u3000218 円です"_qs}));
     // A second print with nothing added since appends nothing; after a new line it closes the list again.
     const QStringList closed = *list().lines();
     textfile::Appended appended;
-    QVERIFY(list().appendBudgetBlock(budget, &appended).ok());
+    QCOMPARE(*list().appendBudgetBlock(&appended), budget);
     QCOMPARE(*list().lines(), closed);
     QVERIFY(appended.lines.isEmpty());
     budget = *list().addProduct(budget, "2", "50", u"卵"_qs);
-    QVERIFY(list().appendBudgetBlock(budget, &appended).ok());
+    QCOMPARE(*list().appendBudgetBlock(&appended), budget);
     QCOMPARE(list().lines()->size(), 9);
     QCOMPARE(list().lines()->last(), u" 今日のお買い物予算の目安 約\u3000268 円です"_qs);
     QCOMPARE(appended.lines, ShoppingList::budgetBlock(budget));
+}
+
+void TestShoppingList::budgetOf_sumsTheAveragesOfProductLines_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QString>("budget");
+
+    const QString milk = ShoppingList::productLine("3", "120", u"牛乳      "_qs);
+    const QString soap = ShoppingList::productLine("-2", "98", u"洗剤"_qs);
+    QTest::newRow("none") << QStringList() << "0";
+    QTest::newRow("two products") << QStringList{milk, soap} << "218";
+    QTest::newRow("day lines, blanks and a budget line count nothing")
+        << QStringList{u"今日は水曜日です"_qs, milk, " ", " ", ShoppingList::budgetLine("120"), soap, "", "x"} << "218";
+    QTest::newRow("the same product twice") << QStringList{milk, soap, milk} << "338";
+    QTest::newRow("a negative average") << QStringList{milk, ShoppingList::productLine("1", "-50", "x")} << "70";
+    QTest::newRow("a name that looks like figures")
+        << QStringList{ShoppingList::productLine("0", "7", u"   平均価格900  2個"_qs)} << "7";
+    QTest::newRow("an average of 0") << QStringList{ShoppingList::productLine("1", "0", "x"), milk} << "120";
+    QTest::newRow("a name that begins like a product line")
+        << QStringList{u" 残りもの"_qs, u" 残り3   平均価格"_qs, milk} << "120";
+    QTest::newRow("ten of 30000") << QStringList(10, ShoppingList::productLine("1", "30000", "x")) << "300000";
+}
+
+// A list read from its file counts every product line in it, whoever added it: the budget then agrees with the list.
+void TestShoppingList::budgetOf_sumsTheAveragesOfProductLines()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(QString, budget);
+    const Result<QString> sum = ShoppingList::budgetOf(lines);
+    QVERIFY2(sum.ok(), qPrintable(sum.message()));
+    QCOMPARE(*sum, budget);
+}
+
+void TestShoppingList::budgetOf_beyondSixtyFourBits_refused()
+{
+    const QStringList lines{ShoppingList::productLine("1", "9223372036854775807", "x"),
+                            ShoppingList::productLine("1", "1", "y")};
+    const Result<QString> sum = ShoppingList::budgetOf(lines);
+    QVERIFY(!sum.ok());
+    QCOMPARE(sum.message(), kTooLarge);
+}
+
+void TestShoppingList::appendBudgetBlock_listLeftByAKilledRun_countsEveryProductLine()
+{
+    // As a run killed after two additions leaves its file; this run added nothing.
+    QByteArray leftOver;
+    for (const QString& line :
+         {u" 残り3   平均価格120  牛乳"_qs, u"今日は水曜日です"_qs, u" 残り-1   平均価格98  洗剤"_qs})
+        leftOver += cp932::encode(line) + "\r\n";
+    writeFileBytes(list().file().filePath(), leftOver);
+    textfile::Appended appended;
+    const Result<QString> budget = list().appendBudgetBlock(&appended);
+    QVERIFY2(budget.ok(), qPrintable(budget.message()));
+    QCOMPARE(*budget, "218");
+    QCOMPARE(appended.lines, ShoppingList::budgetBlock("218"));
+    QCOMPARE(list().lines()->last(), u" 今日のお買い物予算の目安 約\u3000218 円です"_qs);
 }
 
 void TestShoppingList::clear_twice_givesBothMessages()

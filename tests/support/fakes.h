@@ -46,9 +46,10 @@ public:
 // Answers the print dialog with a settable value and records each printed document's lines.
 class FakePrinter final : public Printer {
 public:
-    bool confirmPrinter() override
+    bool confirmPrinter(QWidget* asking) override
     {
         ++confirmations;
+        window = asking;
         return confirmAnswer;
     }
     Status print(const QStringList& lines) override
@@ -64,6 +65,7 @@ public:
 
     bool confirmAnswer = true;
     int confirmations = 0;
+    QWidget* window = nullptr; // the window the last dialog was asked over
     QString failure;
     QList<QStringList> printed;
 };

@@ -161,6 +161,8 @@ private Q_SLOTS:
     void printWithoutList_saysNoDataAndCreatesNothing();
     void printAfterTwoProducts_appendsBudgetBlockAndPrintsFiveLines();
     void printCancelledThenAgain_printsOneBudgetBlock();
+    void listLeftByAKilledRun_budgetCountsEveryProductLine_data();
+    void listLeftByAKilledRun_budgetCountsEveryProductLine();
     void printerFailure_isReported();
     void unwritableList_keepsListAndBudget();
     void list1_holdsTheFileLinesAfterEveryAddition_data();
@@ -789,6 +791,8 @@ void TestForm2::printAfterTwoProducts_appendsBudgetBlockAndPrintsFiveLines()
     QCOMPARE(s.list("List1"), lines);
     QCOMPARE(fileBytes(s.file(u"買い物"_qs)), fileOfLines(lines));
     QCOMPARE(s.printer.printed, QList<QStringList>{lines});
+    // The print dialog belongs to the list screen, whichever window is active.
+    QCOMPARE(s.printer.window, &s.form);
     QCOMPARE(backgroundColour(s.label(21)), kWhite);
     QCOMPARE(backgroundColour(s.label(22)), kWhite);
     QCOMPARE(backgroundColour(s.label(34)), kPink);
@@ -820,6 +824,44 @@ void TestForm2::printCancelledThenAgain_printsOneBudgetBlock()
     s.click("Label34");
     s.click("Command3");
     QCOMPARE(s.printer.printed.last(), (lines + QStringList{kDayLine, " ", " ", budgetLine("0")}));
+}
+
+// A killed run leaves its list on disk. The start does not read it; once the list is read from its file, the budget is
+// what every product line in it adds up to, so the sum on paper is that of the lines above it.
+void TestForm2::listLeftByAKilledRun_budgetCountsEveryProductLine_data()
+{
+    QTest::addColumn<QString>("first");  // the first control clicked in this run
+    QTest::addColumn<QString>("budget"); // then
+
+    QTest::newRow("a product added") << u"Label21"_qs << u"338"_qs;
+    QTest::newRow("the day added") << u"Label34"_qs << u"218"_qs;
+    QTest::newRow("printed") << u"Command3"_qs << u"218"_qs;
+}
+
+void TestForm2::listLeftByAKilledRun_budgetCountsEveryProductLine()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, budget);
+    Screen s;
+    const QList<ProductRecord> records = budgetProducts();
+    writeCatalogue(s.dir.path(), records);
+    const QStringList leftOver{productLineOf(records[0]), kDayLine, productLineOf(records[1])};
+    writeFileBytes(s.file(u"買い物"_qs), fileOfLines(leftOver));
+    s.show();
+    QCOMPARE(s.list("List1"), QStringList());
+    QCOMPARE(s.budget(), QStringLiteral("0"));
+
+    s.click(first);
+    QCOMPARE(s.list("List1").mid(0, 3), leftOver);
+    QCOMPARE(s.budget(), budget);
+    s.click("Command3");
+    QCOMPARE(s.printer.printed.last().mid(0, 3), leftOver);
+    QCOMPARE(s.printer.printed.last().last(), budgetLine(budget));
+    QCOMPARE(s.budget(), budget);
+    // Later additions go on from there.
+    s.click("Label22");
+    QCOMPARE(s.budget(), QString::number(budget.toInt() + 98));
+    QCOMPARE(s.boxes.shown, QStringList());
 }
 
 void TestForm2::printerFailure_isReported()

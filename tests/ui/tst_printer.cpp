@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "tests/support/fakes.h"
+#include "tests/ui/printtestsupport.h"
 #include "ui/common/look.h"
 #include "ui/print/qtprinter.h"
 
@@ -9,80 +10,12 @@
 #include <QPaintEngine>
 #include <QPrintEngine>
 #include <QPrinter>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QXmlStreamReader>
 #include <algorithm>
 
 namespace {
-
-// One printed line as pdftotext finds it on the page, in points from the paper's top left.
-struct PrintedRow {
-    qreal left = 0;
-    qreal top = 0;
-    QStringList words;
-};
-using PrintedPage = QList<PrintedRow>;
-
-constexpr qreal kTolerance = 0.5;
-
-QString runTool(const QString& program, const QStringList& arguments, bool* ok)
-{
-    QProcess process;
-    process.start(program, arguments);
-    *ok = process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-    if (!*ok) {
-        return QStringLiteral("%1 failed: %2 %3")
-            .arg(program, process.errorString(), QString::fromUtf8(process.readAllStandardError()));
-    }
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-// Every word pdftotext reads from the PDF, grouped into rows by their top edge, page by page, each row left to right
-// (pdftotext may read one row in several flows).
-QList<PrintedPage> readBack(const QString& pdf)
-{
-    bool ok = false;
-    const QString xml = runTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")}, &ok);
-    if (!ok) {
-        QTest::qFail(qPrintable(xml), __FILE__, __LINE__);
-        return {};
-    }
-    struct Word {
-        qreal top, left;
-        QString text;
-    };
-    QList<QList<Word>> wordsByPage;
-    QXmlStreamReader reader(xml);
-    while (!reader.atEnd()) {
-        if (reader.readNext() != QXmlStreamReader::StartElement)
-            continue;
-        if (reader.name() == u"page") {
-            wordsByPage.append(QList<Word>());
-        } else if (reader.name() == u"word" && !wordsByPage.isEmpty()) {
-            const qreal top = reader.attributes().value(QLatin1StringView("yMin")).toDouble();
-            const qreal left = reader.attributes().value(QLatin1StringView("xMin")).toDouble();
-            wordsByPage.last().append({top, left, reader.readElementText()});
-        }
-    }
-
-    QList<PrintedPage> pages;
-    for (QList<Word>& words : wordsByPage) {
-        std::sort(words.begin(), words.end(), [](const Word& a, const Word& b) {
-            return qAbs(a.top - b.top) >= kTolerance ? a.top < b.top : a.left < b.left;
-        });
-        PrintedPage page;
-        for (const Word& word : words) {
-            if (page.isEmpty() || qAbs(page.last().top - word.top) >= kTolerance)
-                page.append({word.left, word.top, {}});
-            page.last().words << word.text;
-        }
-        pages << page;
-    }
-    return pages;
-}
 
 // What paper shows of a line: its words, whatever blanks (half-width or ideographic) stand between them.
 QStringList wordsOf(const QString& line)
@@ -111,23 +44,6 @@ qreal lineStep()
     printer.setOutputFormat(QPrinter::PdfFormat);
     return QFontMetricsF(QtPrinter::printFont(), &printer).lineSpacing() * 72.0 / printer.resolution();
 }
-
-// A print server that answers as told and takes or refuses jobs as told.
-class FakePrintServer final : public PrintServer {
-public:
-    bool answers(std::chrono::milliseconds) override
-    {
-        ++questions;
-        return answering;
-    }
-    std::optional<QString> jobRefusal(const QPrinter&) override { return refusal; }
-    bool holdsJobs(const QPrinter&) override { return holding; }
-
-    bool answering = true;
-    int questions = 0;
-    std::optional<QString> refusal;
-    bool holding = false;
-};
 
 // A printer whose document ends in failure, as a device whose job is lost on its way: a page of A4 at 72 dpi.
 class FailingEndPrinter final : public QPrinter {
@@ -183,22 +99,6 @@ private:
     std::unique_ptr<PaintEngine> m_paint;
 };
 
-std::unique_ptr<QPrinter> pdfDevice(const QString& fileName)
-{
-    auto device = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    device->setOutputFormat(QPrinter::PdfFormat);
-    device->setOutputFileName(fileName);
-    return device;
-}
-
-QStringList numberedLines(int count)
-{
-    QStringList lines;
-    for (int n = 1; n <= count; ++n)
-        lines << QStringLiteral("第%1行 品物%1 平均価格%2").arg(n).arg(n * 10);
-    return lines;
-}
-
 } // namespace
 
 class TestPrinter : public QObject {
@@ -214,7 +114,6 @@ private Q_SLOTS:
     void print_pageRange();
     void print_jobThatDoesNotReachThePrinter_isReported_data();
     void print_jobThatDoesNotReachThePrinter_isReported();
-    void confirm_serverWithoutAnswer_offersPdfAndOpensNoDialog();
 
 private:
     QString printToPdf(const QStringList& lines, const QString& name);
@@ -232,7 +131,7 @@ QString TestPrinter::printToPdf(const QStringList& lines, const QString& name)
 {
     const QString pdf = m_dir.filePath(name + QStringLiteral(".pdf"));
     QtPrinter printer(pdf);
-    if (!printer.confirmPrinter()) {
+    if (!printer.confirmPrinter(nullptr)) {
         QTest::qFail("a PDF printer asks no one and confirms", __FILE__, __LINE__);
         return {};
     }
@@ -321,7 +220,7 @@ void TestPrinter::print_longListContinuesOnFurtherPages()
 void TestPrinter::print_outputThatCannotBeOpened_givesJapaneseMessage()
 {
     QtPrinter printer(m_dir.filePath(QStringLiteral("no such folder/list.pdf")));
-    QVERIFY(printer.confirmPrinter());
+    QVERIFY(printer.confirmPrinter(nullptr));
     const Status printed = printer.print({QStringLiteral("今日は水曜日です")});
     QVERIFY(!printed.ok());
     QCOMPARE(printed.message(), QStringLiteral("印刷を始められませんでした。\n"
@@ -358,7 +257,7 @@ void TestPrinter::print_pageRange()
     device->setPrintRange(QPrinter::PageRange);
     device->setFromTo(from, to);
     QtPrinter printer(std::move(device), std::make_unique<FakePrintServer>());
-    QVERIFY(printer.confirmPrinter());
+    QVERIFY(printer.confirmPrinter(nullptr));
     const QStringList lines = numberedLines(lineCount);
     const Status printed = printer.print(lines);
 
@@ -416,25 +315,10 @@ void TestPrinter::print_jobThatDoesNotReachThePrinter_isReported()
     std::unique_ptr<QPrinter> device =
         endFails ? std::make_unique<FailingEndPrinter>() : pdfDevice(m_dir.filePath(QStringLiteral("refused.pdf")));
     QtPrinter printer(std::move(device), std::move(server));
-    QVERIFY(printer.confirmPrinter());
+    QVERIFY(printer.confirmPrinter(nullptr));
     const Status printed = printer.print({QStringLiteral("今日は水曜日です")});
     QVERIFY(!printed.ok());
     QCOMPARE(printed.message(), message);
-}
-
-// Without an answer from the print server no dialog opens (it would wait for the server); a PDF file is offered.
-void TestPrinter::confirm_serverWithoutAnswer_offersPdfAndOpensNoDialog()
-{
-    FakeMessageBoxes boxes;
-    boxes.setNextAnswer(false);
-    auto owned = std::make_unique<FakePrintServer>();
-    FakePrintServer* server = owned.get();
-    server->answering = false;
-    QtPrinter printer(&boxes, std::move(owned));
-    QVERIFY(!printer.confirmPrinter());
-    QCOMPARE(server->questions, 1);
-    QCOMPARE(boxes.shown, QStringList{QStringLiteral("プリンターが応答しません（印刷サーバーから2秒待っても答えがありま"
-                                                     "せん）。\n代わりにPDFファイルに印刷しますか？")});
 }
 
 QTEST_MAIN(TestPrinter)

@@ -56,14 +56,15 @@ void TestPrinterHost::firstPrint_loadsTheModule_startDoesNot()
             dialog->reject();
     });
     cancel.start(50);
-    QVERIFY(!host.confirmPrinter());
+    QVERIFY(!host.confirmPrinter(nullptr));
     cancel.stop();
 
     for (const char* library : {"kaimonocho_print.so", "libQt6PrintSupport.so", "libcups.so"})
         QVERIFY2(mappedLibraries().contains(QLatin1String(library)), library);
-    // The module's printer speaks through the program's boxes, and nothing was said about the module.
+    // The module's printer speaks through the program's boxes, and nothing was said about the module: only, where
+    // the print server is not running or does not answer, the offer of a PDF file.
     for (const QString& shown : std::as_const(boxes.shown))
-        QVERIFY2(shown.startsWith(u"プリンターが応答しません"), qPrintable(shown));
+        QVERIFY2(shown.endsWith(u"代わりにPDFファイルに印刷しますか？"), qPrintable(shown));
 }
 
 void TestPrinterHost::moduleThatCannotBeLoaded_isReported_data()
@@ -91,7 +92,7 @@ void TestPrinterHost::moduleThatCannotBeLoaded_isReported()
     QWidget screen;
     host.setWindow(&screen);
 
-    QVERIFY(!host.confirmPrinter());
+    QVERIFY(!host.confirmPrinter(nullptr));
     QCOMPARE(boxes.shown.size(), 1);
     QCOMPARE(boxes.parents, QList<const QWidget*>{&screen});
     QVERIFY2(boxes.shown.first().startsWith(kCannotLoad), qPrintable(boxes.shown.first()));
@@ -103,7 +104,7 @@ void TestPrinterHost::moduleThatCannotBeLoaded_isReported()
     QCOMPARE(boxes.shown.size(), 1);
 
     // Each print asks again and tells again: the user is never left without an answer.
-    QVERIFY(!host.confirmPrinter());
+    QVERIFY(!host.confirmPrinter(nullptr));
     QCOMPARE(boxes.shown.size(), 2);
 }
 

@@ -152,7 +152,7 @@ void Form2::connectControls()
     connect(m_ui->Command13, &QPushButton::clicked, this, &Form2::spendingChartRequested); // 家計グラフ
     connect(m_ui->suggestionsButton, &QPushButton::clicked, this, &Form2::suggestionsRequested);
     connect(m_ui->phoneListButton, &QPushButton::clicked, this,
-            [this] { Q_EMIT phoneListRequested(m_budgetCaption->text()); });
+            [this] { Q_EMIT phoneListRequested(); });
 }
 
 Form2::~Form2() = default;

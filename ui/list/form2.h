@@ -75,8 +75,8 @@ Q_SIGNALS:
     void spendingChartRequested();
     // "そろそろ買う物"
     void suggestionsRequested();
-    // "スマホに送る": the day's list with the budget the caption holds.
-    void phoneListRequested(const QString& budgetCaption);
+    // "スマホに送る"
+    void phoneListRequested();
 
 protected:
     bool event(QEvent* event) override;

@@ -67,7 +67,8 @@ bool ShoppingListPanel::addProduct(qint32 recordNo, const QString& remaining, co
     }
     announce(m_screen, [&] {
         const QString product = name.trimmed();
-        return tr("%1を追加しました。予算%2円").arg(product.isEmpty() ? tr("空欄") : product, *budget);
+        return tr("%1を追加しました。予算%2円")
+            .arg(product.isEmpty() ? tr("空欄") : product, m_controls.budget->text());
     });
     return true;
 }
@@ -96,11 +97,28 @@ void ShoppingListPanel::showAppended(const textfile::Appended& appended)
     } else if (const std::optional<bool> whole = reload(); !whole) {
         m_shownListSize = -1;
         return;
-    } else if (!*whole) {
+    } else {
         // The reading stopped short of the lines just added; they are shown all the same.
-        m_controls.list->addItems(appended.lines);
+        if (!*whole)
+            m_controls.list->addItems(appended.lines);
+        // Read from its file, the list may hold lines a killed run left: the budget is what all its lines add up to.
+        budgetFromShownList();
     }
     m_shownListSize = appended.end;
+}
+
+void ShoppingListPanel::budgetFromShownList()
+{
+    QStringList lines;
+    for (int i = 0; i < m_controls.list->count(); ++i)
+        lines << m_controls.list->item(i)->text();
+    const Result<QString> budget = ShoppingList::budgetOf(lines);
+    if (!budget) {
+        m_boxes.inform(m_screen, budget.message());
+        return;
+    }
+    m_controls.budget->setText(*budget);
+    describeBudget();
 }
 
 // List1 shows the file's lines; when they cannot be read it keeps what it showed.
@@ -142,16 +160,19 @@ void ShoppingListPanel::print()
 {
     // Also refuses, with "データがありません", when there is no list: no file is then created.
     textfile::Appended appended;
-    if (const Status added = ShoppingList(m_workDir).appendBudgetBlock(m_controls.budget->text(), &appended); !added) {
-        m_boxes.inform(m_screen, added.message());
+    const Result<QString> budget = ShoppingList(m_workDir).appendBudgetBlock(&appended);
+    if (!budget) {
+        m_boxes.inform(m_screen, budget.message());
         return;
     }
+    m_controls.budget->setText(*budget);
+    describeBudget();
     if (!appended.lines.isEmpty())
         showAppended(appended);
     else if (!reload())
         return;
     clearAddedMarks();
-    if (!m_printer.confirmPrinter())
+    if (!m_printer.confirmPrinter(m_screen))
         return;
     QStringList lines;
     for (int i = 0; i < m_controls.list->count(); ++i)

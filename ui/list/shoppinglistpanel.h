@@ -49,6 +49,7 @@ private:
     // Whether List1 now shows the whole file; none when it could not be read.
     std::optional<bool> reload();
     void showAppended(const textfile::Appended& appended);
+    void budgetFromShownList();
     void describeBudget();
 
     Controls m_controls;

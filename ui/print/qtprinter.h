@@ -7,20 +7,32 @@
 #include <QFont>
 #include <QString>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 
 class MessageBoxes;
 class QPrinter;
+class QWidget;
+
+// What came of asking the print server whether it answers.
+enum class ServerAnswer {
+    Answers,
+    NoAnswer,   // nothing within the time: a server that hangs
+    NotRunning, // nothing listens where the server should be
+};
 
 // What the print server says about itself and the jobs handed to it. The real one asks CUPS; tests put a fake in its
 // place.
 class PrintServer {
 public:
     virtual ~PrintServer() = default;
-    // Whether the server answers within the time. Asked from another thread, so a server that hangs costs the screen
-    // no more than the time; while it does not answer, nothing of this thread waits for it.
-    virtual bool answers(std::chrono::milliseconds timeout) = 0;
+    // The question whether the server answers, made on this thread and put on a thread of its own: it owns all it
+    // needs there, since a server that hangs keeps that thread past the wait, and it ends by itself within about the
+    // time. Nothing of this thread waits for it longer than the time.
+    virtual std::function<ServerAnswer()> question(std::chrono::milliseconds timeout) = 0;
+    // Told what came of the question: while the server does not answer, nothing of this thread may wait for it.
+    virtual void answered(ServerAnswer answer) { (void)answer; }
     // After the device ended a document: why the job did not reach the printer, or nothing when it did (or when the
     // device writes a file).
     virtual std::optional<QString> jobRefusal(const QPrinter& device) = 0;
@@ -33,25 +45,34 @@ class QtPrinter final : public Printer {
 public:
     // The messages go through boxes, when given: a print server that does not answer is offered a PDF file instead.
     explicit QtPrinter(MessageBoxes* boxes = nullptr, std::unique_ptr<PrintServer> server = nullptr);
+    // The same, the dialog setting up the given device instead of one of the system's printers.
+    QtPrinter(MessageBoxes* boxes, std::unique_ptr<PrintServer> server, std::unique_ptr<QPrinter> device);
     // Prints into a PDF file and confirms without a dialog.
     explicit QtPrinter(const QString& pdfFileName);
     // Prints on the given device as it is set up, confirms without a dialog, and asks the given server.
     QtPrinter(std::unique_ptr<QPrinter> device, std::unique_ptr<PrintServer> server);
     ~QtPrinter() override;
 
-    bool confirmPrinter() override;
+    // The print server is asked before the dialog opens and again before its OK hands over to the printer, each
+    // time at most kServerTimeout: the dialog and its OK would wait for a server that hangs without end. Each print
+    // starts from the whole list.
+    bool confirmPrinter(QWidget* window) override;
     Status print(const QStringList& lines) override;
 
     // The font the lines are printed in: the screens' Japanese font at a size that reads well on paper.
     static QFont printFont();
-    // How long the print server may take to answer before the dialog opens.
+    // How long the print server may take to answer.
     static constexpr std::chrono::milliseconds kServerTimeout{2000};
 
 private:
     // Made at the first print: asking the system for its printers is not paid for at start.
     QPrinter& printer();
-    // Asks where to save, and sets up the PDF printer the next print uses instead.
-    bool offerPdfFile();
+    // Asks the server on a thread of its own and waits for its answer, kServerTimeout at most, the windows drawn
+    // meanwhile.
+    ServerAnswer askServer();
+    // Says why the printer cannot be used, asks whether to print into a PDF file instead and where to save it, and
+    // sets up the PDF printer the next print uses.
+    bool offerPdfFile(QWidget* window, ServerAnswer answer);
 
     std::unique_ptr<QPrinter> m_printer;
     // For one print, when the print server does not answer.
@@ -60,4 +81,6 @@ private:
     MessageBoxes* m_boxes = nullptr;
     QString m_pdfFileName;
     bool m_withDialog = true;
+    // Set while a print is being confirmed: a click on print that was held during a wait asks for nothing more.
+    bool m_confirming = false;
 };
