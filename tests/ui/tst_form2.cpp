@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "core/catalogue.h"
+#include "ui/common/announce.h"
 #include "ui/common/clickablelabel.h"
 #include "core/cp932.h"
 #include "tests/support/controls.h"
@@ -158,6 +159,7 @@ private Q_SLOTS:
     void printCancelledThenAgain_printsOneBudgetBlock();
     void listLeftByAKilledRun_budgetCountsEveryProductLine_data();
     void listLeftByAKilledRun_budgetCountsEveryProductLine();
+    void listLeftByAKilledRun_additionSaysTheBudgetShown();
     void printerFailure_isReported();
     void unwritableList_keepsListAndBudget();
     void list1_holdsTheFileLinesAfterEveryAddition_data();
@@ -691,6 +693,30 @@ QString budgetLine(const QString& sum)
     return QStringLiteral(" 今日のお買い物予算の目安 約\u3000%1 円です").arg(sum);
 }
 
+// What the screen gives a screen reader to speak while it lives: each notification shown, by its name.
+class Spoken final : public QObject {
+public:
+    Spoken()
+    {
+        announceWithoutListener() = true;
+        qApp->installEventFilter(this);
+    }
+    ~Spoken() override
+    {
+        qApp->removeEventFilter(this);
+        announceWithoutListener() = false;
+    }
+    QStringList said;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && watched->objectName() == u"announcement")
+            said << static_cast<QWidget*>(watched)->accessibleName();
+        return false;
+    }
+};
+
 } // namespace
 
 void TestForm2::addRows_appendLinesAndSumBudget()
@@ -857,6 +883,22 @@ void TestForm2::listLeftByAKilledRun_budgetCountsEveryProductLine()
     s.click("Label22");
     QCOMPARE(s.budget(), QString::number(budget.toInt() + 98));
     QCOMPARE(s.boxes.shown, QStringList());
+}
+
+// The budget said after the run's first addition is the one the caption then shows, that of the whole file, not the
+// sum of this run's additions.
+void TestForm2::listLeftByAKilledRun_additionSaysTheBudgetShown()
+{
+    Screen s;
+    const QList<ProductRecord> records = budgetProducts();
+    writeCatalogue(s.dir.path(), records);
+    writeFileBytes(s.file(u"買い物"_qs), fileOfLines({productLineOf(records[0]), kDayLine, productLineOf(records[1])}));
+    s.show();
+
+    const Spoken spoken;
+    s.click("Label21");
+    QCOMPARE(s.budget(), u"338"_qs);
+    QCOMPARE(spoken.said, QStringList{u"%1を追加しました。予算338円"_qs.arg(s.label(1)->text().trimmed())});
 }
 
 void TestForm2::printerFailure_isReported()

@@ -6,9 +6,9 @@
 #include "core/catalogue.h"
 #include "ui/common/clickablelabel.h"
 #include "ui/common/clock.h"
-#include "core/conversions.h"
 #include "core/erase.h"
 #include "ui/common/filledcircle.h"
+#include "ui/list/findbox.h"
 #include "core/japanesedate.h"
 #include "ui/common/look.h"
 #include "ui/common/messageboxes.h"
@@ -17,24 +17,19 @@
 #include "ui/common/palette.h"
 #include "ui/common/printer.h"
 #include "ui/common/taborder.h"
-#include "core/productsearch.h"
+#include "ui/list/shoppinglistpanel.h"
 #include "core/shoppinglist.h"
 #include "ui_form2.h"
 #include "core/weekdaynotes.h"
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QFrame>
-#include <QKeyEvent>
 #include <QListWidget>
-#include <QShortcut>
 #include <QTimer>
 
 namespace {
 
 using namespace palette;
-// Added rows and the added day caption.
-const QColor& kAddedMark = kPink;
 const QColor& kNone = kInheritedColour;
 
 // The clock in the title ticks, and the column captions blink, on Timer1; the low-stock marks blink on Timer2.
@@ -78,11 +73,6 @@ const ControlLook kLooks[] = {
     {"phoneListButton", 9, false, kLightGreen, kNone},
 };
 
-// The found row's name: a frame of its own colour, since pink marks an added row.
-const QString kFoundFrameStyle = QStringLiteral("QFrame { border: 2px solid #0000FF; background: transparent; }");
-const QString kFindCountName = QStringLiteral("検索件数");
-const QString kFoundDescription = QStringLiteral("検索で見つかった商品。");
-
 const QString kLabel32Help = QStringLiteral("商品名をクリックすればダイレクトでその商品のデータに移動できます");
 const QString kLabel33Help = QStringLiteral("商品の残り数をクリックすると買い物リスト項目に追加されます");
 const QString kEntryHelp =
@@ -98,12 +88,18 @@ Form2::Form2(Catalogue& catalogue, MessageBoxes& boxes, const Clock& clock, Prin
 {
     m_ui->setupUi(this);
     findControls();
+    m_shoppingListPanel = std::make_unique<ShoppingListPanel>(
+        ShoppingListPanel::Controls{m_shoppingList, m_budgetCaption, m_ui->Label41, m_dayCaption}, m_rows, this,
+        m_boxes, m_printer, m_workDir);
     setUpLook();
     connectControls();
     setUpAccessibility();
     // No single line can be taken out of the list: it only grows until it is cleared.
     m_ui->Command8->hide();
-    setUpFind();
+    // The find box shows a found record's page as ">>" shows a page.
+    const FindBox::Page page{m_rows, [this](const QString& first) { return turnPage(first); },
+                             [this] { return pageRangeText(); }};
+    m_findBox = std::make_unique<FindBox>(m_ui->findBox, m_ui->findCount, this, m_catalogue, m_boxes, page);
     // The window's own font last: every control that shows text has its own by now, so none lays its text out again
     // for this one, and it is never loaded for drawing.
     setFont(screenFont(11.25, true));
@@ -146,9 +142,12 @@ void Form2::connectControls()
     });
     connect(m_ui->Label32, &ClickableLabel::clicked, this, [this] { m_boxes.inform(this, kLabel32Help); });
     connect(m_ui->Label33, &ClickableLabel::clicked, this, [this] { m_boxes.inform(this, kLabel33Help); });
-    connect(m_dayCaption, &ClickableLabel::clicked, this, &Form2::addDayLine);       // 今日は…です
-    connect(m_ui->Command4, &QPushButton::clicked, this, &Form2::clearShoppingList); // 買い物リストクリア
-    connect(m_ui->Command3, &QPushButton::clicked, this, &Form2::printShoppingList); // 買い物リスト印刷
+    // The shopping list's commands.
+    ShoppingListPanel* list = m_shoppingListPanel.get();
+    connect(m_dayCaption, &ClickableLabel::clicked, list, &ShoppingListPanel::addDayLine); // 今日は…です
+    connect(m_ui->Command4, &QPushButton::clicked, list, &ShoppingListPanel::clear);       // 買い物リストクリア
+    connect(m_ui->Command3, &QPushButton::clicked, list, &ShoppingListPanel::print);       // 買い物リスト印刷
+
     connect(m_ui->Command5, &QPushButton::clicked, this, &Form2::eraseStores);       // 店名データ
     connect(m_ui->Command7, &QPushButton::clicked, this, &Form2::eraseCategories);   // 分類データ
     connect(m_ui->Command11, &QPushButton::clicked, this, &Form2::eraseAllData);     // すべて消去
@@ -163,11 +162,7 @@ void Form2::connectControls()
             [this] { Q_EMIT phoneListRequested(); });
 }
 
-Form2::~Form2()
-{
-    // Focus moves while the window is being destroyed, after the controls the watch reads are gone.
-    disconnect(m_focusWatch);
-}
+Form2::~Form2() = default;
 
 void Form2::setUpAccessibility()
 {
@@ -184,10 +179,6 @@ void Form2::setUpAccessibility()
     m_ui->Command2->setAccessibleName(QStringLiteral("次のページ"));
     m_ui->Label32->setAccessibleDescription(QStringLiteral("列見出し。押すと商品名の使い方を表示します"));
     m_ui->Label33->setAccessibleDescription(QStringLiteral("列見出し。押すと残り数の使い方を表示します"));
-    m_dayCaption->setAccessibleDescription(QStringLiteral("押すと今日の日付を買い物リストに追加します"));
-    m_budgetCaption->setAccessibleDescription(QStringLiteral("本日のお買い物予算（円）"));
-    describeBudget();
-    readCurrentLineOnFocus(m_shoppingList);
     readCurrentLineOnFocus(m_todaysNotes);
 
     // Row by row, name then remaining count; then the row under the page (find box, "<<", ">>", "家計グラフ"); then the
@@ -222,12 +213,6 @@ void Form2::describeRows()
         if (row.remaining->accessibleName() != remaining)
             row.remaining->setAccessibleName(remaining);
     }
-}
-
-// In the list's name, which a screen reader says at every visit: a description is said only while the list is empty.
-void Form2::describeBudget()
-{
-    m_shoppingList->setAccessibleName(tr("%1、予算%2円").arg(m_ui->Label41->text(), m_budgetCaption->text()));
 }
 
 void Form2::setUpLook()
@@ -376,12 +361,6 @@ void Form2::applyLowStockMarks()
         row.mark->setVisible(lowStockMarkShown(row.remaining->text(), !row.remaining->isHidden()));
 }
 
-void Form2::clearAddedMarks()
-{
-    for (const RowControls& row : m_rows)
-        setBackgroundColour(row.remaining, kWhite);
-}
-
 void Form2::colourRemainingCounts()
 {
     for (const RowControls& row : m_rows)
@@ -431,10 +410,10 @@ QString Form2::pageRangeText() const
 
 bool Form2::turnPage(const QString& firstText)
 {
-    clearFoundFrame();
+    m_findBox->clearFoundFrame();
     m_rows[0].recordNo->setText(firstText);
     const bool loaded = loadPageRows(true);
-    clearAddedMarks();
+    m_shoppingListPanel->clearAddedMarks();
     if (loaded)
         markLoadedRows();
     return loaded;
@@ -463,140 +442,12 @@ void Form2::blinkMarks()
 
 void Form2::addProductRow(int row)
 {
-    const RowControls& controls = m_rows[row];
-    if (addProduct(0, controls.remaining->text(), controls.average->text(), controls.name->text()))
-        setBackgroundColour(controls.remaining, kAddedMark);
+    m_shoppingListPanel->addProductRow(row);
 }
 
 bool Form2::addProduct(qint32 recordNo, const QString& remaining, const QString& average, const QString& name)
 {
-    textfile::Appended appended;
-    const Result<QString> budget =
-        ShoppingList(m_workDir).addProduct(m_budgetCaption->text(), remaining, average, name, &appended);
-    if (!budget) {
-        m_boxes.inform(this, budget.message());
-        return false;
-    }
-    m_budgetCaption->setText(*budget);
-    describeBudget();
-    showAppended(appended);
-    for (const RowControls& row : m_rows) {
-        if (recordNo > 0 && toInt32(leadingNumber(row.recordNo->text())) == recordNo)
-            setBackgroundColour(row.remaining, kAddedMark);
-    }
-    announce(this, [&] {
-        const QString product = name.trimmed();
-        return tr("%1を追加しました。予算%2円").arg(product.isEmpty() ? tr("空欄") : product, *budget);
-    });
-    return true;
-}
-
-void Form2::addDayLine()
-{
-    textfile::Appended appended;
-    if (const Status added = ShoppingList(m_workDir).addDayLine(m_dayCaption->text(), &appended); !added) {
-        m_boxes.inform(this, added.message());
-        return;
-    }
-    showAppended(appended);
-    setBackgroundColour(m_dayCaption, kAddedMark);
-    announce(this, [this] {
-        return tr("「%1」を追加しました。予算%2円").arg(m_dayCaption->text(), m_budgetCaption->text());
-    });
-}
-
-// List1 holds the file's lines after every addition. Reading the whole file back is done once, at the run's first
-// addition, and again only when the file is not the size the last append left (another writer, a clear); otherwise
-// the lines just written are all that List1 lacks.
-void Form2::showAppended(const textfile::Appended& appended)
-{
-    if (appended.start == m_shownListSize) {
-        m_shoppingList->addItems(appended.lines);
-    } else if (const std::optional<bool> whole = reloadShoppingList(); !whole) {
-        m_shownListSize = -1;
-        return;
-    } else {
-        // The reading stopped short of the lines just added; they are shown all the same.
-        if (!*whole)
-            m_shoppingList->addItems(appended.lines);
-        // Read from its file, the list may hold lines a killed run left: the budget is what all its lines add up to.
-        budgetFromShownList();
-    }
-    m_shownListSize = appended.end;
-}
-
-void Form2::budgetFromShownList()
-{
-    QStringList lines;
-    for (int i = 0; i < m_shoppingList->count(); ++i)
-        lines << m_shoppingList->item(i)->text();
-    const Result<QString> budget = ShoppingList::budgetOf(lines);
-    if (!budget) {
-        m_boxes.inform(this, budget.message());
-        return;
-    }
-    m_budgetCaption->setText(*budget);
-    describeBudget();
-}
-
-// List1 shows the file's lines; when they cannot be read it keeps what it showed.
-std::optional<bool> Form2::reloadShoppingList()
-{
-    const ShoppingList list(m_workDir);
-    const Result<textfile::ShownLines> read = list.shownLines();
-    if (!read) {
-        m_boxes.inform(this, read.message());
-        return std::nullopt;
-    }
-    m_shoppingList->clear();
-    m_shoppingList->addItems(read->lines);
-    if (!read->whole && !m_toldListTooLarge) {
-        m_toldListTooLarge = true;
-        m_boxes.inform(this, textfile::tooLargeToShowWhole(list.file().filePath()));
-    }
-    return read->whole;
-}
-
-void Form2::clearShoppingList()
-{
-    // The file goes first: one that stays keeps the list, the budget and the marks that match it.
-    const Result<QString> cleared = ShoppingList(m_workDir).clear();
-    if (!cleared) {
-        m_boxes.inform(this, cleared.message());
-        return;
-    }
-    m_shoppingList->clear();
-    m_shownListSize = -1;
-    m_toldListTooLarge = false;
-    m_budgetCaption->setText(ShoppingList::emptyBudget());
-    describeBudget();
-    clearAddedMarks();
-    m_boxes.inform(this, *cleared);
-}
-
-void Form2::printShoppingList()
-{
-    // Also refuses, with "データがありません", when there is no list: no file is then created.
-    textfile::Appended appended;
-    const Result<QString> budget = ShoppingList(m_workDir).appendBudgetBlock(&appended);
-    if (!budget) {
-        m_boxes.inform(this, budget.message());
-        return;
-    }
-    m_budgetCaption->setText(*budget);
-    describeBudget();
-    if (!appended.lines.isEmpty())
-        showAppended(appended);
-    else if (!reloadShoppingList())
-        return;
-    clearAddedMarks();
-    if (!m_printer.confirmPrinter(this))
-        return;
-    QStringList lines;
-    for (int i = 0; i < m_shoppingList->count(); ++i)
-        lines << m_shoppingList->item(i)->text();
-    if (const Status printed = m_printer.print(lines); !printed)
-        m_boxes.inform(this, printed.message());
+    return m_shoppingListPanel->addProduct(recordNo, remaining, average, name);
 }
 
 void Form2::eraseStores()
@@ -633,186 +484,6 @@ void Form2::exitProgram()
     discardShoppingListAtExit(m_workDir);
     allowClose();
     QApplication::exit(0);
-}
-
-void Form2::setUpFind()
-{
-    m_search = std::make_unique<ProductSearch>();
-    QLineEdit* box = m_ui->findBox;
-    applyLook(box, 9, false, kWhite, kBlack);
-    applyLook(m_ui->findCount, 9, false, kDarkGrey, kWhite);
-    box->setToolTip(QStringLiteral("商品名・メーカー・分類に含まれる文字で商品を探します。"
-                                   "Enterで次、Shift+Enterで前の商品のページを表示します。"
-                                   "Ctrl+Fでここに入り、Escで消去して戻ります"));
-    box->setAccessibleName(QStringLiteral("商品検索"));
-    m_ui->findCount->setAccessibleName(kFindCountName);
-    box->installEventFilter(this);
-    connect(box, &QLineEdit::textChanged, this, &Form2::findTyped);
-    // A box whose caret was never placed reports it moved at the first focus, before the focus itself; Orca then
-    // takes the focus as known and says nothing. Placed now, the caret stays put when the focus comes.
-    box->setCursorPosition(0);
-
-    m_foundFrame = new QFrame(this);
-    m_foundFrame->setStyleSheet(kFoundFrameStyle);
-    m_foundFrame->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_foundFrame->hide();
-
-    auto* find = new QShortcut(QKeySequence::Find, this);
-    connect(find, &QShortcut::activated, this, [this] {
-        m_ui->findBox->setFocus(Qt::ShortcutFocusReason);
-        m_ui->findBox->selectAll();
-    });
-    // Escape gives the focus back to where it came from.
-    m_focusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
-        // Folded off this thread while the user has yet to type: the first key finds the work done.
-        if (now == m_ui->findBox)
-            m_search->prepare(m_catalogue);
-        if (now == m_ui->findBox && old && old != now && isAncestorOf(old))
-            m_focusBeforeFind = old;
-    });
-}
-
-bool Form2::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == m_ui->findBox && event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Escape) {
-            endFind();
-            return true;
-        }
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            findStep(key->modifiers().testFlag(Qt::ShiftModifier));
-            return true;
-        }
-        // The short way to what was found; the Tab order stays as it is.
-        if (key->key() == Qt::Key_Down && key->modifiers() == Qt::NoModifier && m_foundRow >= 0) {
-            m_rows[size_t(m_foundRow)].name->setFocus(Qt::OtherFocusReason);
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
-// Counting only: no message while typing, so an unreadable catalogue leaves the count empty until Enter reports it.
-void Form2::findTyped(const QString& text)
-{
-    m_lastFound = 0;
-    if (text.isEmpty()) {
-        showFindCount(QString(), false);
-        clearFoundFrame();
-        return;
-    }
-    const Result<std::vector<qint32>> found = m_search->find(m_catalogue, text);
-    if (!found) {
-        showFindCount(QString(), false);
-        return;
-    }
-    const QString count = matchCountText(qsizetype(found->size()));
-    if (showFindCount(count, found->empty()))
-        announce(this, count);
-}
-
-void Form2::findStep(bool backward)
-{
-    const QString text = m_ui->findBox->text();
-    if (text.isEmpty())
-        return;
-    const Result<std::vector<qint32>> found = m_search->find(m_catalogue, text);
-    if (!found) {
-        showFindCount(QString(), false);
-        m_boxes.inform(this, found.message());
-        return;
-    }
-
-    // The first Enter after a change starts at the shown page's first record, each later one at the last found.
-    const qint32 shownFirst = toInt32(leadingNumber(m_rows[0].recordNo->text())).value_or(1);
-    const bool fresh = m_lastFound == 0;
-    const std::optional<qsizetype> index = stepMatch(*found, fresh ? shownFirst : m_lastFound, fresh, backward);
-    if (!index) {
-        showFindCount(matchCountText(0), true);
-        announce(this, tr("見つかりません"));
-        return;
-    }
-    const qint32 recordNo = (*found)[size_t(*index)];
-    m_lastFound = recordNo;
-    // Shown as ">>" shows a page, so the found page is simply the current one from now on.
-    const qint32 first = pageFirstFor(recordNo);
-    const bool turned = first != shownFirst && turnPage(numberText(first));
-    showFoundFrame(recordNo - first);
-    const QString position = matchPositionText(qsizetype(found->size()), *index);
-    showFindCount(position, false);
-    // One message for the key: two in a row would go through the one notification and the first be lost.
-    announce(this, [&] {
-        const RowControls& row = m_rows[size_t(recordNo - first)];
-        const QString product = row.name->text().trimmed();
-        QString said = tr("%1 %2、%3番").arg(position, product.isEmpty() ? tr("空欄") : product, row.recordNo->text());
-        if (turned)
-            said += QStringLiteral("、") + pageRangeText();
-        return said;
-    });
-}
-
-void Form2::endFind()
-{
-    // The row the focus came from may now hold another product: after a find, the found row is where the user is.
-    QWidget* found = m_foundRow >= 0 ? m_rows[size_t(m_foundRow)].name : nullptr;
-    m_ui->findBox->clear();
-    if (found)
-        found->setFocus(Qt::OtherFocusReason);
-    else if (m_focusBeforeFind && m_focusBeforeFind->isVisible() && m_focusBeforeFind->isEnabled())
-        m_focusBeforeFind->setFocus(Qt::OtherFocusReason);
-    else
-        m_ui->findBox->clearFocus();
-}
-
-bool Form2::showFindCount(const QString& text, bool noMatch)
-{
-    setBackgroundColour(m_ui->findBox, noMatch ? kPink : kWhite);
-    QLabel* count = m_ui->findCount;
-    if (QString(count->text()).remove(u'\n') == text)
-        return false;
-
-    // The count sits in a narrow space: a long one takes a smaller size, or two lines.
-    const auto fits = [count](const QString& shown) {
-        return count->fontMetrics().horizontalAdvance(shown) <= count->contentsRect().width();
-    };
-    QString shown = text;
-    for (double size : {9.0, 8.0, 7.0}) {
-        count->setFont(screenFont(size));
-        if (fits(shown))
-            break;
-    }
-    if (!fits(shown)) {
-        count->setFont(screenFont(7.5));
-        shown.replace(u"中"_qs, u"中\n"_qs);
-    }
-    count->setText(shown);
-
-    count->setAccessibleName(text.isEmpty() ? kFindCountName : text);
-    return !text.isEmpty();
-}
-
-void Form2::showFoundFrame(int row)
-{
-    clearFoundFrame();
-    QLabel* name = m_rows[size_t(row)].name;
-    m_foundFrame->setGeometry(name->geometry().adjusted(-2, -2, 2, 2));
-    m_foundFrame->raise();
-    m_foundFrame->show();
-    name->setAccessibleDescription(kFoundDescription + name->accessibleDescription());
-    m_foundRow = row;
-}
-
-void Form2::clearFoundFrame()
-{
-    if (m_foundRow < 0)
-        return;
-    QLabel* name = m_rows[size_t(m_foundRow)].name;
-    QString description = name->accessibleDescription();
-    if (description.startsWith(kFoundDescription))
-        name->setAccessibleDescription(description.mid(kFoundDescription.size()));
-    m_foundFrame->hide();
-    m_foundRow = -1;
 }
 
 bool Form2::event(QEvent* event)

@@ -5,28 +5,25 @@
 #include "core/pagemodel.h"
 #include "core/result.h"
 #include "ui/common/screenwindow.h"
-#include "core/textfile.h"
+#include "ui/list/pagecontrols.h"
 
 #include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <array>
 #include <memory>
-#include <optional>
 
 class Catalogue;
 class ClickableLabel;
 class Clock;
-class FilledCircle;
+class FindBox;
 class LineFile;
 class MessageBoxes;
 class Printer;
-class ProductSearch;
-class QFrame;
 class QLabel;
-class QLineEdit;
 class QListWidget;
 class QTimer;
+class ShoppingListPanel;
 struct PageRow;
 
 namespace Ui {
@@ -34,7 +31,8 @@ class Form2;
 }
 
 // The list screen: the program's main window. It stays loaded for the whole run and is hidden, never closed, while
-// another screen is shown; its only way out is "終了".
+// another screen is shown; its only way out is "終了". It puts together the page of ten rows, the find box
+// (FindBox), the day's shopping list (ShoppingListPanel), today's note and the erase commands.
 class Form2 : public ScreenWindow {
     Q_OBJECT
 public:
@@ -52,14 +50,9 @@ public:
     void tickTitle();
     void blinkMarks();
 
-    // The day's shopping list and its budget.
+    // The day's shopping list adds as a click on a row's remaining count does (see ShoppingListPanel).
     void addProductRow(int row); // 0..9
-    // As a click on a remaining count adds its row: the line, the budget, the file and what is said; the row of the
-    // record, when the page shows it, is marked. False, after a message, when nothing was added.
     bool addProduct(qint32 recordNo, const QString& remaining, const QString& average, const QString& name);
-    void addDayLine();
-    void clearShoppingList();
-    void printShoppingList();
 
     // Today's bargain note.
     void showTodaysNotes();
@@ -82,12 +75,11 @@ Q_SIGNALS:
     void spendingChartRequested();
     // "そろそろ買う物"
     void suggestionsRequested();
-    // "スマホに送る": the day's list with the budget the caption holds.
+    // "スマホに送る"
     void phoneListRequested();
 
 protected:
     bool event(QEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void findControls();
@@ -100,42 +92,16 @@ private:
     void markLoadedRows();
     void applyRowVisibility();
     void applyLowStockMarks();
-    void clearAddedMarks();
     void colourRemainingCounts();
     // The page and today's note each keep the last failure they reported.
     void reportOnce(QString& lastReported, const QString& message);
     void fillFirstPage();
     void prepareWeekdayNotes();
-    // Whether List1 now shows the whole file; none when it could not be read.
-    std::optional<bool> reloadShoppingList();
-    void showAppended(const textfile::Appended& appended);
-    void budgetFromShownList();
     void eraseNameList(const LineFile& list, const QString& question);
     void showRow(int row, const PageRow& texts, bool withAverage);
     void setUpLook();
     void setUpAccessibility();
     void describeRows();
-    void describeBudget();
-
-    // The find box beside "<<": counts while typing, Enter and Shift+Enter show the next and the previous match.
-    void setUpFind();
-    void findTyped(const QString& text);
-    void findStep(bool backward);
-    void endFind();
-    // Whether a new count is shown.
-    bool showFindCount(const QString& text, bool noMatch);
-    void showFoundFrame(int row);
-    void clearFoundFrame();
-
-    // The controls of one row of the page, in the order they stand. The labels that act are set as what they are:
-    // ClickableLabel::setText keeps them plain labels.
-    struct RowControls {
-        QLineEdit* recordNo = nullptr;
-        ClickableLabel* name = nullptr;
-        QLabel* average = nullptr;
-        ClickableLabel* remaining = nullptr;
-        FilledCircle* mark = nullptr;
-    };
 
     std::unique_ptr<Ui::Form2> m_ui;
     Catalogue& m_catalogue;
@@ -155,22 +121,16 @@ private:
     QTimer* m_blinkTimer = nullptr;        // Timer2
     QString m_lastReported;
     QString m_lastNotesReported;
-    // The size of the shopping list file that List1 shows; -1 until the run's first addition has read it.
-    qint64 m_shownListSize = -1;
-    // A note or a list too large to show whole is said so once.
+    // A note too large to show whole is said so once.
     bool m_toldNoteTooLarge = false;
-    bool m_toldListTooLarge = false;
     bool m_shownOnce = false;
     // Set while the first page is filled before the first show: its failures are reported by the activation.
     bool m_quiet = false;
     // The control that opened the entry screen or the notes editor gets the focus back.
     QPointer<QWidget> m_returnFocus;
-    std::array<RowControls, kRowsPerPage> m_rows{};
+    PageControls m_rows{};
 
-    std::unique_ptr<ProductSearch> m_search;
-    QFrame* m_foundFrame = nullptr;
-    int m_foundRow = -1;
-    qint32 m_lastFound = 0; // 0 while the text has changed since the last Enter
-    QPointer<QWidget> m_focusBeforeFind;
-    QMetaObject::Connection m_focusWatch;
+    // The parts read the rows above and hold the .ui's controls: they go first, before the window's children.
+    std::unique_ptr<ShoppingListPanel> m_shoppingListPanel;
+    std::unique_ptr<FindBox> m_findBox;
 };
