@@ -6,6 +6,8 @@
 
 #include <QWidget>
 
+using namespace core;
+
 ChartHost::ChartHost(MessageBoxes& boxes, QString moduleDirectory)
     : m_boxes(boxes), m_loader(kChartsModuleName, kChartsModuleEntry, std::move(moduleDirectory))
 {

@@ -8,6 +8,8 @@
 #include <QStandardPaths>
 #include <cstdio>
 
+using namespace core;
+
 namespace {
 
 constexpr int kUsageError = 2;

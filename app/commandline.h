@@ -2,7 +2,7 @@
 
 #pragma once
 
-#include "core/datafolder.h"
+#include "core/files/datafolder.h"
 
 #include <QString>
 #include <QStringList>
@@ -11,7 +11,7 @@
 struct CommandLine {
     // false: print `output` and end with `exitCode`, without opening a window.
     bool start = true;
-    DataFolderChoice folder;
+    core::DataFolderChoice folder;
     // Help or version text for standard output, or why the command line is refused, for standard error.
     QString output;
     int exitCode = 0;

@@ -2,17 +2,17 @@
 
 #include "app/afterfirstframe.h"
 #include "app/browserhost.h"
-#include "core/catalogue.h"
-#include "ui/common/clock.h"
 #include "app/commandline.h"
-#include "core/datafolder.h"
-#include "core/fileaccess.h"
-#include "core/writejournal.h"
-#include "ui/list/form2.h"
-#include "ui/common/look.h"
-#include "ui/common/messageboxes.h"
 #include "app/navigator.h"
 #include "app/printerhost.h"
+#include "core/files/catalogue.h"
+#include "core/files/datafolder.h"
+#include "core/files/fileaccess.h"
+#include "core/files/writejournal.h"
+#include "ui/common/clock.h"
+#include "ui/common/look.h"
+#include "ui/common/messageboxes.h"
+#include "ui/list/form2.h"
 
 #include <QApplication>
 #include <QDir>
@@ -21,6 +21,8 @@
 #ifdef KAIMONOCHO_END_AT_PAGE_FRAME
 #include "bench/pageframe.h"
 #endif
+
+using namespace core;
 
 namespace {
 

@@ -35,8 +35,7 @@ private:
     QLibrary m_library;
 };
 
-template <typename Module>
-class ModuleLoader : public ModuleLibrary {
+template <typename Module> class ModuleLoader : public ModuleLibrary {
 public:
     using ModuleLibrary::ModuleLibrary;
 

@@ -2,18 +2,18 @@
 
 #include "app/navigator.h"
 
-#include "core/catalogue.h"
+#include "core/files/catalogue.h"
+#include "core/history/historysummary.h"
+#include "core/history/purchasehistory.h"
+#include "core/history/suggestions.h"
+#include "core/rules/phonelist.h"
+#include "core/rules/shoppinglist.h"
 #include "ui/common/clock.h"
+#include "ui/common/look.h"
+#include "ui/common/messageboxes.h"
 #include "ui/entry/form1.h"
 #include "ui/list/form2.h"
 #include "ui/notes/form3.h"
-#include "core/historysummary.h"
-#include "ui/common/look.h"
-#include "ui/common/messageboxes.h"
-#include "core/phonelist.h"
-#include "core/purchasehistory.h"
-#include "core/shoppinglist.h"
-#include "core/suggestions.h"
 
 #include <QDeadlineTimer>
 #include <QGuiApplication>
@@ -21,6 +21,8 @@
 #include <QThread>
 #include <memory>
 #include <optional>
+
+using namespace core;
 
 Navigator::Navigator(Form2& list, Catalogue& catalogue, MessageBoxes& boxes, const Clock& clock, QString workDir,
                      QObject* parent)

@@ -14,7 +14,9 @@
 #include <functional>
 #include <optional>
 
+namespace core {
 class Catalogue;
+} // namespace core
 class Clock;
 class Form1;
 class Form2;
@@ -29,7 +31,7 @@ class QWidget;
 class Navigator : public QObject {
     Q_OBJECT
 public:
-    Navigator(Form2& list, Catalogue& catalogue, MessageBoxes& boxes, const Clock& clock, QString workDir,
+    Navigator(Form2& list, core::Catalogue& catalogue, MessageBoxes& boxes, const Clock& clock, QString workDir,
               QObject* parent = nullptr);
     ~Navigator() override;
 
@@ -68,11 +70,11 @@ private:
     // (the screen that asked), show the window beside the screens. A read given whileReading runs beside the screens
     // and hands over plain values: one that takes longer than loadingAfter shows the window made from whileReading
     // (marked loading) at once and fills it when done. A read without runs here, on the screens' thread.
-    QWidget* openAfterRead(QWidget* opener, const std::function<Result<ChartData>()>& read,
+    QWidget* openAfterRead(QWidget* opener, const std::function<core::Result<ChartData>()>& read,
                            std::optional<ChartData> whileReading = std::nullopt);
 
     Form2& m_list;
-    Catalogue& m_catalogue;
+    core::Catalogue& m_catalogue;
     MessageBoxes& m_boxes;
     const Clock& m_clock;
     QString m_workDir;

@@ -4,6 +4,8 @@
 #include "ui/common/messageboxes.h"
 #include "ui/print/printmodule.h"
 
+using namespace core;
+
 namespace {
 
 QString cannotLoadMessage(const QString& reason)

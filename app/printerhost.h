@@ -26,7 +26,7 @@ public:
     // False, after a message, when the module cannot be loaded.
     bool confirmPrinter(QWidget* window) override;
     // A failure that says why when the module cannot be loaded; the caller shows it.
-    Status print(const QStringList& lines) override;
+    core::Status print(const QStringList& lines) override;
 
 private:
     Printer* printer();

@@ -1,13 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // One click on a remaining count appends its line to the shopping list: the append, beside the bare file work.
 
-#include "core/shoppinglist.h"
+#include "core/rules/shoppinglist.h"
 
 #include <QFile>
 #include <QString>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <unistd.h>
+
+using namespace core;
 
 namespace {
 

@@ -2,16 +2,18 @@
 // Finding a product on a full catalogue, the match in the last record, beside the floor of the first search: one read
 // of the whole file, its decoding and the folding of the three fields of every record.
 
-#include "core/catalogue.h"
 #include "bench/fullcatalogue.h"
-#include "core/productrecord.h"
-#include "core/productsearch.h"
+#include "core/files/catalogue.h"
+#include "core/files/productrecord.h"
+#include "core/history/productsearch.h"
 
 #include <QFile>
 #include <QString>
 #include <QTemporaryDir>
 #include <QThread>
 #include <benchmark/benchmark.h>
+
+using namespace core;
 
 namespace {
 

@@ -1,13 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The file work of the list page's refresh on a full catalogue, beside the bare file work it cannot go below.
 
-#include "core/catalogue.h"
 #include "bench/fullcatalogue.h"
-#include "core/pagemodel.h"
+#include "core/files/catalogue.h"
+#include "core/rules/pagemodel.h"
 
 #include <QFile>
 #include <QString>
 #include <benchmark/benchmark.h>
+
+using namespace core;
 
 namespace {
 

@@ -2,15 +2,17 @@
 // "取り消し" of one booked purchase on a full catalogue, beside the bare file work it cannot go below.
 
 #include "bench/fullcatalogue.h"
-#include "core/catalogue.h"
-#include "core/entry.h"
-#include "core/purchasehistory.h"
-#include "core/takeback.h"
+#include "core/files/catalogue.h"
+#include "core/history/purchasehistory.h"
+#include "core/rules/entry.h"
+#include "core/rules/takeback.h"
 
 #include <QFile>
 #include <QString>
 #include <benchmark/benchmark.h>
 #include <unistd.h>
+
+using namespace core;
 
 namespace {
 

@@ -1,16 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // One "書込" on a full catalogue, beside the bare file work it cannot go below.
 
-#include "core/catalogue.h"
-#include "core/conversions.h"
-#include "core/entry.h"
-#include "core/purchasehistory.h"
 #include "bench/fullcatalogue.h"
+#include "core/files/catalogue.h"
+#include "core/history/purchasehistory.h"
+#include "core/rules/entry.h"
+#include "core/text/conversions.h"
 
 #include <QFile>
 #include <QString>
 #include <benchmark/benchmark.h>
 #include <unistd.h>
+
+using namespace core;
 
 namespace {
 

@@ -18,6 +18,8 @@
 #include <cstdio>
 #include <unistd.h>
 
+using namespace core;
+
 namespace {
 
 const QString kTitle = QStringLiteral("特売チラシ");

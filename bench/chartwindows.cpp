@@ -3,24 +3,25 @@
 // painted, beside the floor: the same file read in pieces of a MiB, as a streaming read does, without a copy.
 // "--memory LINES floor|price|spending|whole" instead prints the peak memory that read adds.
 
+#include "core/history/historysummary.h"
+#include "core/history/purchasehistory.h"
 #include "ui/charts/chartoutput.h"
-#include "core/historysummary.h"
+#include "ui/charts/pricechartwindow.h"
+#include "ui/charts/spendingchartwindow.h"
 #include "ui/common/look.h"
 #include "ui/common/messageboxes.h"
-#include "ui/charts/pricechartwindow.h"
-#include "core/purchasehistory.h"
-#include "ui/charts/spendingchartwindow.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstring>
 #include <map>
 #include <memory>
 
-#include <benchmark/benchmark.h>
+using namespace core;
 
 namespace {
 
@@ -201,8 +202,7 @@ long statusKb(const char* field)
 }
 
 // The peak memory a read adds to what the process holds before it (the kernel's high-water mark, reset first).
-template <typename Read>
-long peakKbOf(Read read)
+template <typename Read> long peakKbOf(Read read)
 {
     QFile reset(QStringLiteral("/proc/self/clear_refs"));
     if (!reset.open(QIODevice::WriteOnly) || reset.write("5") != 1)

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Prints what the list screen shows on a folder as the table of sametext_items.h: dump_sametext FOLDER.
-#include "core/catalogue.h"
+#include "core/files/catalogue.h"
 #include "tests/support/fakes.h"
-#include "ui/list/form2.h"
 #include "ui/common/look.h"
+#include "ui/list/form2.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -12,6 +12,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <cstdio>
+
+using namespace core;
 static QString esc(const QString& s)
 {
     QString r;

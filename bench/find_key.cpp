@@ -6,8 +6,8 @@
 //
 //     find_key [RUNS]
 #include "bench/fullcatalogue.h"
-#include "core/catalogue.h"
-#include "core/productsearch.h"
+#include "core/files/catalogue.h"
+#include "core/history/productsearch.h"
 #include "tests/support/fakes.h"
 #include "ui/common/clock.h"
 #include "ui/common/look.h"
@@ -22,6 +22,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <vector>
+
+using namespace core;
 
 namespace {
 

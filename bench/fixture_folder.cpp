@@ -1,15 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Fills a folder as a household's would be: a catalogue of 30 products with Japanese names and every kind of row
 // (low stock, negative stock, an average of 0 whose figures are hidden), and a three-line note for every weekday.
-#include "core/catalogue.h"
-#include "core/productrecord.h"
-#include "core/weekdaynotes.h"
 #include "bench/productnames.h"
+#include "core/files/catalogue.h"
+#include "core/files/productrecord.h"
+#include "core/rules/weekdaynotes.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <cstdio>
+
+using namespace core;
 
 int main(int argc, char** argv)
 {

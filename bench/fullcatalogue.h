@@ -2,15 +2,14 @@
 
 #pragma once
 
-#include "core/catalogue.h"
-#include "core/productrecord.h"
 #include "bench/productnames.h"
+#include "core/files/catalogue.h"
+#include "core/files/productrecord.h"
 
 #include <QByteArray>
 #include <QFile>
 #include <QString>
 #include <QTemporaryDir>
-
 #include <array>
 
 // A full catalogue of 32767 products with Japanese texts of every length, made once for the whole run.
@@ -24,7 +23,7 @@ public:
 
     bool ok() const { return m_ok; }
     QString dir() const { return m_dir.path(); }
-    QString file() const { return m_dir.filePath(QString::fromUtf16(kCatalogueFileName)); }
+    QString file() const { return m_dir.filePath(QString::fromUtf16(core::kCatalogueFileName)); }
 
 private:
     FullCatalogue()
@@ -38,9 +37,9 @@ private:
                                                               u"業務スーパー", u"生協"};
 
         QByteArray bytes;
-        bytes.reserve(qsizetype(Catalogue::kMaxRecords) * ProductRecord::kSize);
-        ProductRecord r;
-        for (int i = 0; i < Catalogue::kMaxRecords; ++i) {
+        bytes.reserve(qsizetype(core::Catalogue::kMaxRecords) * core::ProductRecord::kSize);
+        core::ProductRecord r;
+        for (int i = 0; i < core::Catalogue::kMaxRecords; ++i) {
             r.category = QString::fromUtf16(categories[i % categories.size()]);
             r.maker = QString::fromUtf16(makers[i % makers.size()]);
             r.productName = QString::fromUtf16(names[i % names.size()]) + QString::number(i % 7);

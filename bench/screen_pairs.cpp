@@ -3,17 +3,17 @@
 // the median of the per-pair ratios: the shopping-list click beside the bare append of the same line (the list
 // starting empty and at 120 lines), the page turn beside a full repaint of the same window, and notes OK with all
 // seven notes changed beside seven QSaveFile writes of the same texts. Run offscreen on a folder fixture_folder made.
-#include "core/catalogue.h"
+#include "core/files/catalogue.h"
+#include "core/files/linefile.h"
+#include "core/files/textfile.h"
+#include "core/rules/shoppinglist.h"
+#include "core/text/cp932.h"
+#include "tests/support/fakes.h"
 #include "ui/common/clickablelabel.h"
 #include "ui/common/clock.h"
-#include "core/cp932.h"
-#include "tests/support/fakes.h"
+#include "ui/common/look.h"
 #include "ui/list/form2.h"
 #include "ui/notes/form3.h"
-#include "ui/common/look.h"
-#include "core/shoppinglist.h"
-#include "core/linefile.h"
-#include "core/textfile.h"
 
 #include <QApplication>
 #include <QDir>
@@ -27,6 +27,8 @@
 #include <cstdio>
 #include <functional>
 #include <vector>
+
+using namespace core;
 
 namespace {
 

@@ -1,18 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Starts the list screen on the folder given (fixture_folder makes one; none: an empty one) and ends once a frame
 // has shown the page: the first paint after which the rows hold their record numbers.
-#include "core/catalogue.h"
+#include "app/printerhost.h"
+#include "bench/pageframe.h"
+#include "core/files/catalogue.h"
 #include "ui/common/clock.h"
-#include "ui/list/form2.h"
 #include "ui/common/look.h"
 #include "ui/common/messageboxes.h"
-#include "app/printerhost.h"
-
-#include "bench/pageframe.h"
+#include "ui/list/form2.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
 #include <QTimer>
+
+using namespace core;
 
 int main(int argc, char** argv)
 {

@@ -14,6 +14,8 @@
 #include "startup_form2.cpp"
 #undef main
 
+using namespace core;
+
 int main(int argc, char** argv)
 {
     prepareBrowserEngine();

@@ -2,9 +2,9 @@
 // The floor that draws what the list screen shows: a window of its size and colour drawing the same captions, rows
 // and note in the same fonts and places in one paint, with the same application set-up, and nothing else. Quits
 // once it has been painted.
-#include "ui/common/look.h"
 #include "bench/endatframe.h"
 #include "bench/sametext_items.h"
+#include "ui/common/look.h"
 
 #include <QApplication>
 #include <QPainter>

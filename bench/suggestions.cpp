@@ -2,11 +2,11 @@
 // Opening "そろそろ買う物" on a history of 100,000 lines and a full catalogue, from the read of the files to the window
 // painted, beside its floor: the read of the same history.
 
-#include "core/suggestions.h"
+#include "core/history/suggestions.h"
 
 #include "bench/fullcatalogue.h"
-#include "core/catalogue.h"
-#include "core/purchasehistory.h"
+#include "core/files/catalogue.h"
+#include "core/history/purchasehistory.h"
 #include "ui/charts/suggestionswindow.h"
 #include "ui/common/look.h"
 
@@ -14,6 +14,8 @@
 #include <QDir>
 #include <QFile>
 #include <benchmark/benchmark.h>
+
+using namespace core;
 
 namespace {
 

@@ -3,9 +3,10 @@
 #pragma once
 
 #include <QString>
-
 #include <optional>
 #include <utility>
+
+namespace core {
 
 // The outcome of an operation that can fail: success, or a message in Japanese that the screen shows as it stands.
 class [[nodiscard]] Status {
@@ -29,8 +30,7 @@ private:
 };
 
 // A value, or the message of why there is none.
-template <typename T>
-class [[nodiscard]] Result {
+template <typename T> class [[nodiscard]] Result {
 public:
     Result(T value) : m_value(std::move(value)) {}
     Result(const Status& failed) : m_message(failed.message()) { Q_ASSERT(!failed.ok()); }
@@ -55,3 +55,5 @@ private:
     std::optional<T> m_value;
     QString m_message;
 };
+
+} // namespace core

@@ -20,6 +20,7 @@ if [ "${1:-}" != --run ]; then
         desktop-file-utils appstream file man-db # the checks of the desktop entry, metainfo, install and manual pages
         debhelper dpkg-dev lintian devscripts debootstrap autopkgtest # scripts/package.sh, install-package-test.sh
         clang libclang-rt-14-dev llvm # libFuzzer and the sanitizers' symbolizer for scripts/fuzz.sh
+        clang-format # scripts/check-format.sh, which scripts/test.sh runs
     )
 fi
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The browser window over the real web engine, loaded through the module as the program loads it, on local pages.
-#include "ui/browser/browseraddresses.h"
 #include "app/browserhost.h"
 #include "tests/support/fakes.h"
+#include "ui/browser/browseraddresses.h"
 #include "ui/browser/savefiledialog.h"
 
 #include <QAbstractButton>
@@ -23,6 +23,8 @@
 #include <QToolButton>
 #include <QUrl>
 #include <csignal>
+
+using namespace core;
 
 namespace {
 

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "ui/browser/browseraddresses.h"
 #include "app/browserhost.h"
-#include "tests/support/fakes.h"
 #include "tests/browser/fakewebengine.h"
+#include "tests/support/fakes.h"
+#include "ui/browser/browseraddresses.h"
 #include "ui/browser/frmbrowser.h"
 
 #include <QAccessible>
@@ -21,6 +21,8 @@
 #include <QToolButton>
 #include <QUrl>
 #include <memory>
+
+using namespace core;
 
 namespace {
 
@@ -97,9 +99,9 @@ private Q_SLOTS:
     {
         Browser b;
         b.show();
-        const QList<QPair<QString, QString>> tips{{"Back", u"戻る"_qs},      {"Forward", u"進む"_qs},
-                                                  {"Stop", u"中止"_qs},      {"Refresh", u"再表示"_qs},
-                                                  {"Home", u"ﾎｰﾑ"_qs},       {"Search", u"検索"_qs}};
+        const QList<QPair<QString, QString>> tips{{"Back", u"戻る"_qs}, {"Forward", u"進む"_qs},
+                                                  {"Stop", u"中止"_qs}, {"Refresh", u"再表示"_qs},
+                                                  {"Home", u"ﾎｰﾑ"_qs},  {"Search", u"検索"_qs}};
         for (const auto& [key, tip] : tips) {
             QWidget* button = b.toolBar()->widgetForAction(b.toolBar()->findChild<QAction*>(key));
             QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(button);

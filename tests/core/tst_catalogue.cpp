@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "core/catalogue.h"
+#include "core/files/catalogue.h"
 #include "tests/support/testfiles.h"
 
 #include <QDir>
@@ -10,6 +10,8 @@
 #include <csignal>
 #include <sys/resource.h>
 #include <unistd.h>
+
+using namespace core;
 
 using Field = Catalogue::TextField;
 Q_DECLARE_METATYPE(Catalogue::TextField)

@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "core/conversions.h"
+#include "core/text/conversions.h"
 
 #include <QLocale>
 #include <QTest>
 #include <clocale>
 #include <cmath>
 #include <limits>
+
+using namespace core;
 
 namespace {
 const double infinity = std::numeric_limits<double>::infinity();
@@ -118,7 +120,8 @@ void tst_conversions::foldNumberText_givesWhatTheConversionsRead_data()
     QTest::newRow("exponent and group separator") << u"１，０００Ｅ１"_qs << "1,000E1" << 1.0;
     QTest::newRow("hexadecimal") << u"＆Ｈ１Ｆ"_qs << "&H1F" << 31.0;
     QTest::newRow("digits then a word") << u"２個"_qs << u"2個"_qs << 2.0;
-    QTest::newRow("ASCII stays") << " -1.5e2 " << " -1.5e2 " << -150.0;
+    QTest::newRow("ASCII stays") << " -1.5e2 "
+                                 << " -1.5e2 " << -150.0;
     QTest::newRow("empty") << QString() << QString() << 0.0;
 }
 

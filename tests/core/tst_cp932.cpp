@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "core/cp932.h"
+#include "core/text/cp932.h"
 
 #include <QTest>
 #include <future>
 #include <iconv.h>
 #include <vector>
+
+using namespace core;
 
 namespace {
 

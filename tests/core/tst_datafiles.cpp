@@ -1,19 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "core/catalogue.h"
-#include "core/datafiles.h"
-#include "core/datafolder.h"
-#include "core/entry.h"
-#include "core/namelistfile.h"
-#include "core/purchasehistory.h"
-#include "core/shoppinglist.h"
-#include "core/weekdaynotes.h"
-#include "core/writejournal.h"
+#include "core/files/catalogue.h"
+#include "core/files/datafiles.h"
+#include "core/files/datafolder.h"
+#include "core/files/namelistfile.h"
+#include "core/files/writejournal.h"
+#include "core/history/purchasehistory.h"
+#include "core/rules/entry.h"
+#include "core/rules/shoppinglist.h"
+#include "core/rules/weekdaynotes.h"
 
 #include <QDir>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
+
+using namespace core;
 
 namespace {
 
@@ -116,8 +118,7 @@ private Q_SLOTS:
         QFETCH(int, erase);
         QFETCH(bool, journalled);
         const QList<DataFile>& files = dataFiles();
-        const auto file =
-            std::find_if(files.cbegin(), files.cend(), [&](const DataFile& f) { return f.name == name; });
+        const auto file = std::find_if(files.cbegin(), files.cend(), [&](const DataFile& f) { return f.name == name; });
         QVERIFY(file != files.cend());
         QCOMPARE(int(file->erase), erase);
         QCOMPARE(file->journalled, journalled);

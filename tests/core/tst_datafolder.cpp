@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "core/datafolder.h"
+#include "core/files/datafolder.h"
 #include "tests/support/testfiles.h"
 
 #include <QCoreApplication>
@@ -14,6 +14,8 @@
 #include <sys/file.h>
 #include <sys/time.h>
 #include <sys/wait.h>
+
+using namespace core;
 
 namespace {
 

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "core/catalogue.h"
-#include "core/conversions.h"
-#include "core/entry.h"
-#include "core/productrecord.h"
-#include "core/purchasehistory.h"
+#include "core/files/catalogue.h"
+#include "core/files/productrecord.h"
+#include "core/history/purchasehistory.h"
+#include "core/rules/entry.h"
+#include "core/text/conversions.h"
 #include "tests/support/testfiles.h"
 
 #include <QDir>
@@ -14,6 +14,8 @@
 #include <QTest>
 #include <bit>
 #include <limits>
+
+using namespace core;
 
 // Readable failures: every field, texts quoted so their filling spaces show.
 char* toString(const EntryTexts& t)
@@ -265,7 +267,7 @@ void TestEntry::stepBackText()
     QFETCH(QString, text);
     QFETCH(QString, expected);
 
-    const Result<QString> result = ::stepBackText(text);
+    const Result<QString> result = core::stepBackText(text);
     QCOMPARE(result.ok(), !expected.isNull());
     if (result)
         QCOMPARE(*result, expected);
@@ -291,7 +293,7 @@ void TestEntry::stepForwardText()
     QFETCH(QString, text);
     QFETCH(QString, expected);
 
-    const Result<QString> result = ::stepForwardText(text);
+    const Result<QString> result = core::stepForwardText(text);
     QCOMPARE(result.ok(), !expected.isNull());
     if (result)
         QCOMPARE(*result, expected);
@@ -660,8 +662,9 @@ void TestEntry::writeEntry_failure_keepsFileAndBuffer_data()
     // The journal is written before either file, so a disk with no room left refuses it first.
     QTest::newRow("disk full before either file")
         << QStringList{} << ""
-        << QStringLiteral("書き込みの控え「.kaimonocho.journal」を作れないため、書き込めません。"
-                          "ディスクの空き容量とフォルダーへの書き込みの許可を確かめてください。ファイルは書き込む前のままです。")
+        << QStringLiteral(
+               "書き込みの控え「.kaimonocho.journal」を作れないため、書き込めません。"
+               "ディスクの空き容量とフォルダーへの書き込みの許可を確かめてください。ファイルは書き込む前のままです。")
         << "disk full at journal";
 }
 
@@ -693,7 +696,9 @@ void TestEntry::writeEntry_failure_keepsFileAndBuffer()
         writeFileBytes(historyPath(), historyHeader() + "2026-12-01T10:00:00,2,食品,明治,食パン,イオン,1,100,100\r\n");
     // Longer than the journal, which must fit for the history's own append to meet the full disk.
     if (history == u"disk full at history")
-        writeFileBytes(historyPath(), historyHeader() + QByteArray("2026-12-01T10:00:00,2,食品,明治,食パン,イオン,1,100,100\r\n").repeated(20));
+        writeFileBytes(historyPath(),
+                       historyHeader() +
+                           QByteArray("2026-12-01T10:00:00,2,食品,明治,食パン,イオン,1,100,100\r\n").repeated(20));
     const QByteArray before = fileBytes(m_path);
     const QByteArray historyBefore = fileBytes(historyPath());
     const ProductRecord buffer = cat.recordBuffer();
@@ -763,11 +768,12 @@ void TestEntry::writeEntry_booksHistoryLine_data()
         << "明治"
         << "食パン"
         << "駅前店" << QByteArray();
-    QTest::newRow("no price typed")
-        << QStringList{"todayCount=1", "todayUnitPrice="} << "食品"
-        << "明治"
-        << "食パン"
-        << "駅前店" << QByteArray("2026-12-22T09:05:07,2,\"食品\",\"明治\",\"食パン\",\"駅前店\",1,0,0\r\n");
+    QTest::newRow("no price typed") << QStringList{"todayCount=1", "todayUnitPrice="} << "食品"
+                                    << "明治"
+                                    << "食パン"
+                                    << "駅前店"
+                                    << QByteArray(
+                                           "2026-12-22T09:05:07,2,\"食品\",\"明治\",\"食パン\",\"駅前店\",1,0,0\r\n");
     QTest::newRow("negative count")
         << QStringList{"todayCount=-1", "todayUnitPrice=120"} << "食品"
         << "明治"
@@ -841,7 +847,7 @@ void TestEntry::consumeOne()
     QFETCH(QString, stock);
     QFETCH(QString, expected);
 
-    const Result<QString> result = ::consumeOne(stock);
+    const Result<QString> result = core::consumeOne(stock);
     QCOMPARE(result.ok(), !expected.isNull());
     if (result)
         QCOMPARE(*result, expected);
@@ -853,7 +859,7 @@ void TestEntry::clearEntry_emptiesTextsAndZeroesNumbers()
 {
     EntryTexts texts = recordTexts(threeRecords().at(1), QStringLiteral("2.5"), ShowVariant::Written);
 
-    const EntryTexts cleared = ::clearEntry(texts);
+    const EntryTexts cleared = core::clearEntry(texts);
     EntryTexts expected;
     expected.recordNo = QStringLiteral("2.5");
     for (QString* number :

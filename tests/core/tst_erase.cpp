@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "core/catalogue.h"
-#include "core/datafiles.h"
-#include "core/erase.h"
-#include "core/shoppinglist.h"
+#include "core/files/catalogue.h"
+#include "core/files/datafiles.h"
+#include "core/files/erase.h"
+#include "core/files/writejournal.h"
+#include "core/rules/shoppinglist.h"
+#include "core/rules/weekdaynotes.h"
 #include "tests/support/testfiles.h"
-#include "core/weekdaynotes.h"
-#include "core/writejournal.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -17,6 +17,8 @@
 #include <csignal>
 #include <memory>
 #include <sys/wait.h>
+
+using namespace core;
 
 namespace {
 
@@ -238,9 +240,9 @@ void TestErase::eraseNameList_noDataFolderYet_makesTheTrash()
     QCOMPARE(m_forGood.asked, QStringList());
     QCOMPARE(fileBytes(dataHome + u"/Trash/files/店名"_qs), QByteArray("s\r\n"));
     const QByteArray info = fileBytes(dataHome + u"/Trash/info/店名.trashinfo"_qs);
-    QVERIFY2(info.startsWith("[Trash Info]\nPath=" + QUrl::toPercentEncoding(work() + u"/店名"_qs, "/") +
-                             "\nDeletionDate="),
-             info.constData());
+    QVERIFY2(
+        info.startsWith("[Trash Info]\nPath=" + QUrl::toPercentEncoding(work() + u"/店名"_qs, "/") + "\nDeletionDate="),
+        info.constData());
     QCOMPARE(QFileInfo(dataHome + "/Trash").permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
@@ -277,8 +279,7 @@ void TestErase::eraseNameList_trashTakesNoFile_asksInsteadOfTryingForEver()
     const pid_t child = ::fork();
     QVERIFY(child >= 0);
     if (child == 0) {
-        const std::optional<QString> message =
-            eraseNameList(storeListFile(work()), true, m_forGood.question());
+        const std::optional<QString> message = eraseNameList(storeListFile(work()), true, m_forGood.question());
         const bool kept = !message && m_forGood.asked.size() == 1 && storeListFile(work()).fileExists();
         ::_exit(kept ? 0 : 1);
     }

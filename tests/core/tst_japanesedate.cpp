@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "core/japanesedate.h"
+#include "core/text/japanesedate.h"
 
 #include <QLocale>
 #include <QTest>
 #include <clocale>
 #include <cstdlib>
 #include <ctime>
+
+using namespace core;
 
 class TestJapaneseDate : public QObject {
     Q_OBJECT

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "core/linefile.h"
-#include "core/namelistfile.h"
-#include "core/shoppinglist.h"
+#include "core/files/linefile.h"
+#include "core/files/namelistfile.h"
+#include "core/rules/shoppinglist.h"
+#include "core/rules/weekdaynotes.h"
 #include "tests/support/testfiles.h"
-#include "core/weekdaynotes.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,6 +13,8 @@
 #include <QTest>
 #include <memory>
 #include <unistd.h>
+
+using namespace core;
 
 namespace {
 

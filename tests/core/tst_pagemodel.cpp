@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "core/pagemodel.h"
+#include "core/rules/pagemodel.h"
 #include "tests/support/testfiles.h"
 
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
+
+using namespace core;
 
 namespace {
 
@@ -122,7 +124,8 @@ private Q_SLOTS:
         QFETCH(int, filledRows);
         QList<Product> products;
         for (int i = 1; i <= 13; ++i)
-            products << Product{.name = QStringLiteral("商品%1").arg(i), .average = qint16(100 + i), .stock = qint16(i)};
+            products << Product{
+                .name = QStringLiteral("商品%1").arg(i), .average = qint16(100 + i), .stock = qint16(i)};
         writeCatalogue(products);
 
         QString text = QStringLiteral("1");

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "core/phonelist.h"
-#include "core/shoppinglist.h"
+#include "core/rules/phonelist.h"
+#include "core/rules/shoppinglist.h"
 #include "tests/support/testfiles.h"
 
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
+
+using namespace core;
 
 class TestPhoneList : public QObject {
     Q_OBJECT

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "core/productsearch.h"
+#include "core/history/productsearch.h"
 #include "tests/support/testfiles.h"
 
 #include <QDir>
@@ -9,6 +9,8 @@
 #include <array>
 #include <cstdio>
 #include <optional>
+
+using namespace core;
 
 namespace {
 
@@ -334,10 +336,10 @@ private Q_SLOTS:
         QFETCH(bool, included);
         QFETCH(bool, backward);
         QFETCH(qsizetype, index);
-        QCOMPARE(::stepMatch(Numbers{3, 12, 25}, from, included, backward), std::optional<qsizetype>(index));
+        QCOMPARE(core::stepMatch(Numbers{3, 12, 25}, from, included, backward), std::optional<qsizetype>(index));
     }
 
-    void stepMatch_noMatches() { QCOMPARE(::stepMatch(Numbers{}, 1, true, false), std::nullopt); }
+    void stepMatch_noMatches() { QCOMPARE(core::stepMatch(Numbers{}, 1, true, false), std::nullopt); }
 
     void pageFirstFor_data()
     {

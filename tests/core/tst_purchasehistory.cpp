@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "core/historyreader.h"
-#include "core/purchasehistory.h"
+#include "core/history/historyreader.h"
+#include "core/history/purchasehistory.h"
 #include "tests/support/testfiles.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+
+using namespace core;
 
 namespace {
 
@@ -104,7 +106,7 @@ void TestPurchaseHistory::historyLine()
 {
     QFETCH(Purchase, purchase);
     QFETCH(QByteArray, line);
-    QCOMPARE(::historyLine(purchase), line);
+    QCOMPARE(core::historyLine(purchase), line);
 }
 
 void TestPurchaseHistory::append_toMissingFile_writesMarkHeaderAndLine()
@@ -334,7 +336,7 @@ void TestPurchaseHistory::formulaText_isMarkedAndReadBackAsTyped()
     Purchase p = milk();
     p.category = p.maker = p.productName = p.store = text;
     const QByteArray fields = field + ',' + field + ',' + field + ',' + field;
-    QCOMPARE(::historyLine(p), "2026-12-22T09:05:07,3," + fields + ",2,98,196\r\n");
+    QCOMPARE(core::historyLine(p), "2026-12-22T09:05:07,3," + fields + ",2,98,196\r\n");
 
     QTemporaryDir dir;
     const PurchaseHistory history(dir.path());

@@ -1,13 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "core/cp932.h"
-#include "core/shoppinglist.h"
+#include "core/rules/shoppinglist.h"
+#include "core/text/cp932.h"
 #include "tests/support/testfiles.h"
 
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
+
+using namespace core;
 
 namespace {
 

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "core/productrecord.h"
-#include "core/shoppinglist.h"
-#include "core/suggestions.h"
+#include "core/files/productrecord.h"
+#include "core/history/suggestions.h"
+#include "core/rules/shoppinglist.h"
 
 #include <QTest>
+
+using namespace core;
 
 namespace {
 

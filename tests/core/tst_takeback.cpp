@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "core/cp932.h"
-#include "core/entry.h"
-#include "core/fileaccess.h"
-#include "core/historysummary.h"
-#include "core/takeback.h"
-#include "core/writejournal.h"
+#include "core/files/fileaccess.h"
+#include "core/files/writejournal.h"
+#include "core/history/historysummary.h"
+#include "core/rules/entry.h"
+#include "core/rules/takeback.h"
+#include "core/text/cp932.h"
 #include "tests/support/testfiles.h"
 
 #include <QDir>
@@ -17,6 +17,8 @@
 #include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+using namespace core;
 
 namespace {
 

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "core/fileaccess.h"
+#include "core/files/fileaccess.h"
+#include "core/files/linefile.h"
+#include "core/files/textfile.h"
 #include "tests/support/testfiles.h"
-#include "core/linefile.h"
-#include "core/textfile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -13,6 +13,8 @@
 #include <QTranslator>
 #include <functional>
 #include <sys/wait.h>
+
+using namespace core;
 
 using FileOperation = std::function<Status(const QString&)>;
 Q_DECLARE_METATYPE(FileOperation)
@@ -144,8 +146,9 @@ void TestTextFile::fifoInPlace_isRefusedWithoutWaiting_data()
     QTest::newRow("read its text") << FileOperation([](const QString& path) {
         return LineFile::atPath(path).readText().status();
     }) << cannotRead;
-    QTest::newRow("make sure it exists")
-        << FileOperation([](const QString& path) { return LineFile::atPath(path).ensureExists(); }) << cannotOpen;
+    QTest::newRow("make sure it exists") << FileOperation([](const QString& path) {
+        return LineFile::atPath(path).ensureExists();
+    }) << cannotOpen;
     QTest::newRow("append a line") << FileOperation([](const QString& path) {
         return LineFile::atPath(path).appendLine(QStringLiteral("特売"));
     }) << cannotOpen;
@@ -166,7 +169,7 @@ void TestTextFile::fifoInPlace_isRefusedWithoutWaiting()
     QVERIFY(!fifo.waitsOn([&] { status = operation(path); }));
     QVERIFY(!status.ok());
     QCOMPARE(status.message(), message);
-    struct stat info{};
+    struct stat info {};
     QCOMPARE(::stat(QFile::encodeName(path).constData(), &info), 0);
     QVERIFY(S_ISFIFO(info.st_mode));
 }

@@ -1,13 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "core/rules/weekdaynotes.h"
 #include "tests/support/testfiles.h"
-#include "core/weekdaynotes.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLocale>
 #include <QTemporaryDir>
 #include <QTest>
+
+using namespace core;
 
 class TestWeekdayNotes : public QObject {
     Q_OBJECT
@@ -186,7 +188,8 @@ void TestWeekdayNotes::loadEditorNotes_unreadableEmptyTooLargeReadOnly()
     QCOMPARE(loaded.notes[2].text, QString(textfile::kShownLimit, u'a'));
     QVERIFY(loaded.notes[2].readOnly);
     QCOMPARE(loaded.notes[3].text, QString()); // no file: an empty note
-    QVERIFY(loaded.unreadableMessage.startsWith(u"次のお買得情報を読み込めませんでした。空欄で表示します。\n\n月曜日："_qs));
+    QVERIFY(loaded.unreadableMessage.startsWith(
+        u"次のお買得情報を読み込めませんでした。空欄で表示します。\n\n月曜日："_qs));
     QVERIFY(loaded.tooLargeMessage.startsWith(u"水曜日："_qs));
     QVERIFY(loaded.tooLargeMessage.endsWith(u"この欄は読み取り専用です。ファイルはそのまま残ります。"_qs));
 }
@@ -213,8 +216,8 @@ void TestWeekdayNotes::saveEditorNotes_writesChangedAndMissing_stopsAtFirstFailu
     QCOMPARE(saved, (std::array<bool, 7>{true, true, false, false, false, false, false}));
     QCOMPARE(fileBytes(weekdayNoteFile(dir.path(), 1).filePath()), QByteArray("\x8c\x8e"));
     QCOMPARE(fileBytes(weekdayNoteFile(dir.path(), 2).filePath()), QByteArray("\x89\xce")); // brought back
-    QCOMPARE(fileBytes(weekdayNoteFile(dir.path(), 3).filePath()), QByteArray("old"));    // unchanged, not written
-    QCOMPARE(fileBytes(weekdayNoteFile(dir.path(), 5).filePath()), QByteArray("old"));    // after the failure
+    QCOMPARE(fileBytes(weekdayNoteFile(dir.path(), 3).filePath()), QByteArray("old"));      // unchanged, not written
+    QCOMPARE(fileBytes(weekdayNoteFile(dir.path(), 5).filePath()), QByteArray("old"));      // after the failure
 }
 
 void TestWeekdayNotes::lostCharactersQuestion_onlyForNotesToBeWritten()

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "core/entry.h"
-#include "core/fileaccess.h"
-#include "core/historyreader.h"
-#include "core/writejournal.h"
+#include "core/files/fileaccess.h"
+#include "core/files/writejournal.h"
+#include "core/history/historyreader.h"
+#include "core/rules/entry.h"
 #include "tests/support/testfiles.h"
 
 #include <QDir>
@@ -16,6 +16,8 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+using namespace core;
 
 namespace {
 
@@ -353,12 +355,10 @@ void TestWriteJournal::rollBack_noJournalOfOurs_isRemovedAndNoWriteRefused()
     setUpFolder(dir, QStringLiteral("history"));
     const Files before = filesIn(dir);
     if (kind == u"short")
-        writeFileBytes(journalPath(dir),
-                       journalBytes({{.fileName = QStringLiteral("tovel.dt"),
-                                      .bytes = {},
-                                      .newLength = 140,
-                                      .cancelling = {}}})
-                           .chopped(3));
+        writeFileBytes(
+            journalPath(dir),
+            journalBytes({{.fileName = QStringLiteral("tovel.dt"), .bytes = {}, .newLength = 140, .cancelling = {}}})
+                .chopped(3));
     else if (kind == u"link")
         QVERIFY(QFile::link(QDir(dir).filePath(QStringLiteral("nowhere")), journalPath(dir)));
     else

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "core/catalogue.h"
-#include "core/datafolder.h"
-#include "core/purchasehistory.h"
-#include "core/writejournal.h"
+#include "core/files/catalogue.h"
+#include "core/files/datafolder.h"
+#include "core/files/writejournal.h"
+#include "core/history/purchasehistory.h"
 #include "tests/support/testfiles.h"
 
 #include <QDeadlineTimer>
@@ -14,6 +14,8 @@
 #include <QTest>
 #include <QThread>
 #include <csignal>
+
+using namespace core;
 
 // The program itself, started as a user starts it, on a folder of its own.
 class TestRunning : public QObject {

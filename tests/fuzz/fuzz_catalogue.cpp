@@ -1,13 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The bytes of a catalogue file "tovel.dt": it opens, every record reads as its 140 bytes say, every list page shows
 // those records, and after all of it the file is byte for byte as it was.
-#include "core/catalogue.h"
-#include "core/conversions.h"
+#include "core/files/catalogue.h"
+#include "core/files/productrecord.h"
+#include "core/rules/pagemodel.h"
+#include "core/text/conversions.h"
 #include "tests/fuzz/fuzzsupport.h"
-#include "core/pagemodel.h"
-#include "core/productrecord.h"
 
 #include <vector>
+
+using namespace core;
 
 namespace {
 

@@ -1,16 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Every conversion between the text of a box and a number or a date. The input is a text (as UTF-8) and, when it is
 // long enough, its first eight bytes are also a double; the numbers the texts read as are checked as well.
-#include "core/conversions.h"
-#include "core/entry.h"
+#include "core/rules/entry.h"
+#include "core/rules/pagemodel.h"
+#include "core/rules/shoppinglist.h"
+#include "core/text/conversions.h"
 #include "tests/fuzz/fuzzsupport.h"
-#include "core/pagemodel.h"
-#include "core/shoppinglist.h"
 
 #include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
+
+using namespace core;
 
 namespace {
 

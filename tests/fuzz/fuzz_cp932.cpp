@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Code page 932 both ways. The input is read twice: as bytes a file might hold (the first byte also picks a field
 // width), and as UTF-16 units a box might hold, lone surrogates and zero characters included.
-#include "core/cp932.h"
+#include "core/text/cp932.h"
 #include "tests/fuzz/fuzzsupport.h"
 
 #include <cstring>
 #include <vector>
+
+using namespace core;
 
 namespace {
 

@@ -2,10 +2,12 @@
 // The bytes of the purchase history "購入履歴.csv", as a person may have left them after editing it in a spreadsheet
 // or a text editor. Whatever they are, the read passes over what is no purchase and counts it, and a purchase
 // appended afterwards keeps every byte that was there and reads back as the last purchase, the others unchanged.
+#include "core/history/purchasehistory.h"
 #include "tests/fuzz/fuzzsupport.h"
-#include "core/purchasehistory.h"
 
 #include <cmath>
+
+using namespace core;
 
 namespace {
 

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The bytes of a line file: the category and store lists "分類" and "店名", the shopping list "買い物" and a weekday
 // note, which is read as one text.
-#include "core/cp932.h"
+#include "core/files/namelistfile.h"
+#include "core/rules/shoppinglist.h"
+#include "core/rules/weekdaynotes.h"
+#include "core/text/cp932.h"
 #include "tests/fuzz/fuzzsupport.h"
-#include "core/namelistfile.h"
-#include "core/shoppinglist.h"
-#include "core/weekdaynotes.h"
+
+using namespace core;
 
 namespace {
 

@@ -7,18 +7,20 @@
 // Input: one byte choosing the record shown, two bytes (little-endian) saying which boxes take a text of the input,
 // two bytes giving the catalogue's length, the catalogue's bytes, then the box texts in UTF-8, one a line, in the order
 // of EntryTexts. A box without a text of the input keeps what the shown record put into it.
-#include "core/catalogue.h"
-#include "core/conversions.h"
-#include "core/cp932.h"
-#include "core/entry.h"
+#include "core/files/catalogue.h"
+#include "core/history/purchasehistory.h"
+#include "core/rules/entry.h"
+#include "core/rules/takeback.h"
+#include "core/text/conversions.h"
+#include "core/text/cp932.h"
 #include "tests/fuzz/fuzzsupport.h"
-#include "core/purchasehistory.h"
-#include "core/takeback.h"
 
 #include <QScopeGuard>
 #include <QtEndian>
 #include <array>
 #include <optional>
+
+using namespace core;
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #pragma once
 
-#include "core/productrecord.h"
+#include "core/files/productrecord.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -69,9 +69,9 @@ inline void removeIfPresent(const QString& path)
 }
 
 // Field by field, the dates by their bits: a NaN date is the same as itself.
-inline bool sameRecord(const ProductRecord& a, const ProductRecord& b)
+inline bool sameRecord(const core::ProductRecord& a, const core::ProductRecord& b)
 {
-    const auto withoutDates = [](ProductRecord record) {
+    const auto withoutDates = [](core::ProductRecord record) {
         record.auxDate = record.startDate = 0;
         return record;
     };

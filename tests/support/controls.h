@@ -5,7 +5,6 @@
 #include <QString>
 #include <QTest>
 #include <QWidget>
-
 #include <source_location>
 
 // The window's control of that type and object name. A missing one fails the running test, naming the control, and

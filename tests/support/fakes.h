@@ -52,10 +52,10 @@ public:
         window = asking;
         return confirmAnswer;
     }
-    Status print(const QStringList& lines) override
+    core::Status print(const QStringList& lines) override
     {
         if (!failure.isEmpty())
-            return Status::failure(failure);
+            return core::Status::failure(failure);
         printed << lines;
         return {};
     }

@@ -2,8 +2,8 @@
 
 #pragma once
 
-#include "core/catalogue.h"
-#include "core/productrecord.h"
+#include "core/files/catalogue.h"
+#include "core/files/productrecord.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -11,7 +11,6 @@
 #include <QList>
 #include <QString>
 #include <QTest>
-
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -59,20 +58,20 @@ inline QByteArray fileBytes(const QString& path)
 }
 
 // The records back to back, as the catalogue file holds them.
-inline QByteArray catalogueBytes(const QList<ProductRecord>& records)
+inline QByteArray catalogueBytes(const QList<core::ProductRecord>& records)
 {
     QByteArray bytes;
-    for (const ProductRecord& record : records)
+    for (const core::ProductRecord& record : records)
         bytes += record.toBytes();
     return bytes;
 }
 
 inline QString cataloguePath(const QString& dir)
 {
-    return QDir(dir).filePath(QString::fromUtf16(kCatalogueFileName));
+    return QDir(dir).filePath(QString::fromUtf16(core::kCatalogueFileName));
 }
 
-inline void writeCatalogue(const QString& dir, const QList<ProductRecord>& records)
+inline void writeCatalogue(const QString& dir, const QList<core::ProductRecord>& records)
 {
     writeFileBytes(cataloguePath(dir), catalogueBytes(records));
 }
@@ -115,8 +114,7 @@ public:
     bool made() const { return m_made; }
 
     // Runs the operation; true when it waited and had to be let go.
-    template <typename Operation>
-    bool waitsOn(Operation&& operation) const
+    template <typename Operation> bool waitsOn(Operation&& operation) const
     {
         std::atomic<bool> done{false};
         std::atomic<bool> waited{false};
@@ -151,7 +149,7 @@ inline std::optional<bool> pageIsDirty(const QString& path, qint64 offset)
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return std::nullopt;
-    struct statfs fs{};
+    struct statfs fs {};
     const long page = ::sysconf(_SC_PAGESIZE);
     void* map = MAP_FAILED;
     if (::fstatfs(fd, &fs) == 0 && fs.f_type != TMPFS_MAGIC && fs.f_type != RAMFS_MAGIC)

@@ -1,20 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "ui/common/accessibility.h"
-#include "core/catalogue.h"
-#include "ui/common/clickablelabel.h"
-#include "tests/support/fakes.h"
+#include "app/navigator.h"
+#include "core/files/catalogue.h"
+#include "core/files/productrecord.h"
 #include "tests/browser/fakewebengine.h"
+#include "tests/support/fakes.h"
+#include "tests/support/testfiles.h"
+#include "ui/browser/frmbrowser.h"
+#include "ui/common/accessibility.h"
+#include "ui/common/announce.h"
+#include "ui/common/clickablelabel.h"
 #include "ui/common/filledcircle.h"
+#include "ui/common/look.h"
 #include "ui/entry/form1.h"
 #include "ui/list/form2.h"
 #include "ui/notes/form3.h"
-#include "ui/browser/frmbrowser.h"
-#include "ui/common/announce.h"
-#include "ui/common/look.h"
-#include "app/navigator.h"
-#include "core/productrecord.h"
-#include "tests/support/testfiles.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -34,6 +34,8 @@
 #include <QTimer>
 #include <QToolBar>
 #include <memory>
+
+using namespace core;
 
 namespace {
 
@@ -102,16 +104,16 @@ QStringList tabStops(const QString& screen)
         QStringList list = rowsAndCounts(2);
         for (int i = 3; i <= 10; ++i)
             list << QStringLiteral("Label%1").arg(i);
-        return list << QStringList{"findBox",  "Command1",  "Command2",  "Command13", "suggestionsButton",
-                                   "List2",    "Label34",   "List1",     "Command4",  "Command3",
-                                   "phoneListButton", "Label32", "Label33", "Command5", "Command7",
-                                   "Command11", "Command12", "Command10", "Command9", "Command6"};
+        return list << QStringList{"findBox",         "Command1",  "Command2",  "Command13", "suggestionsButton",
+                                   "List2",           "Label34",   "List1",     "Command4",  "Command3",
+                                   "phoneListButton", "Label32",   "Label33",   "Command5",  "Command7",
+                                   "Command11",       "Command12", "Command10", "Command9",  "Command6"};
     }
     // "一覧" (Command7) and "取り消し" (Command12) are disabled until a write, and so off the path.
     if (screen == u"entry")
-        return {"Text1",  "Command1", "Command2", "Text8",    "Command10", "Combo1", "Command8", "Combo2",
-                "Command9", "Command11", "Text3", "Text2",    "Text9",     "Text11", "Text6",    "Text5",
-                "Text4",  "Combo3",   "Text10",   "Command5", "Command4",  "Command6", "Label8"};
+        return {"Text1",    "Command1",  "Command2", "Text8",    "Command10", "Combo1",   "Command8", "Combo2",
+                "Command9", "Command11", "Text3",    "Text2",    "Text9",     "Text11",   "Text6",    "Text5",
+                "Text4",    "Combo3",    "Text10",   "Command5", "Command4",  "Command6", "Label8"};
     if (screen == u"notes")
         return {"RichTextBox1", "RichTextBox2", "RichTextBox3", "RichTextBox4",
                 "RichTextBox5", "RichTextBox6", "RichTextBox7", "Command1"};

@@ -1,18 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The buttons that open the chart windows, through the navigator and the module the program loads. The windows'
 // classes live only in the module here, as in the program.
-#include "core/catalogue.h"
+#include "app/navigator.h"
+#include "core/files/catalogue.h"
+#include "core/history/historysummary.h"
+#include "core/history/purchasehistory.h"
+#include "core/rules/shoppinglist.h"
 #include "tests/support/controls.h"
 #include "tests/support/fakes.h"
-#include "ui/entry/form1.h"
-#include "ui/list/form2.h"
+#include "tests/support/testfiles.h"
 #include "ui/common/look.h"
 #include "ui/common/palette.h"
-#include "app/navigator.h"
-#include "core/historysummary.h"
-#include "core/purchasehistory.h"
-#include "core/shoppinglist.h"
-#include "tests/support/testfiles.h"
+#include "ui/entry/form1.h"
+#include "ui/list/form2.h"
 
 #include <QApplication>
 #include <QDir>
@@ -24,6 +24,8 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+
+using namespace core;
 
 namespace {
 

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ui/charts/chartoutput.h"
-#include "ui/common/announce.h"
+#include "core/history/historysummary.h"
 #include "tests/support/controls.h"
 #include "tests/support/fakes.h"
-#include "core/historysummary.h"
-#include "ui/common/look.h"
+#include "tests/support/testfiles.h"
+#include "ui/charts/chartoutput.h"
 #include "ui/charts/pricechartwindow.h"
 #include "ui/charts/spendingchartwindow.h"
-#include "tests/support/testfiles.h"
+#include "ui/common/announce.h"
+#include "ui/common/look.h"
 
 #include <QAbstractItemModel>
 #include <QAccessible>
@@ -29,6 +29,8 @@
 #include <QTest>
 #include <QValueAxis>
 #include <memory>
+
+using namespace core;
 
 namespace {
 

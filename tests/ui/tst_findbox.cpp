@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "core/catalogue.h"
+#include "core/files/catalogue.h"
+#include "core/files/productrecord.h"
+#include "core/history/productsearch.h"
 #include "tests/support/controls.h"
 #include "tests/support/fakes.h"
-#include "ui/list/form2.h"
+#include "tests/support/testfiles.h"
 #include "ui/common/announce.h"
 #include "ui/common/look.h"
-#include "core/productrecord.h"
-#include "core/productsearch.h"
-#include "tests/support/testfiles.h"
+#include "ui/list/form2.h"
 
 #include <QApplication>
 #include <QDir>
@@ -19,6 +19,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
+using namespace core;
 
 namespace {
 

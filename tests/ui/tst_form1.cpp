@@ -1,17 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "core/catalogue.h"
-#include "ui/common/clickablelabel.h"
-#include "core/conversions.h"
+#include "app/navigator.h"
+#include "core/files/catalogue.h"
+#include "core/files/namelistfile.h"
+#include "core/files/productrecord.h"
+#include "core/text/conversions.h"
 #include "tests/support/controls.h"
 #include "tests/support/fakes.h"
+#include "tests/support/testfiles.h"
+#include "ui/common/clickablelabel.h"
+#include "ui/common/look.h"
 #include "ui/entry/form1.h"
 #include "ui/list/form2.h"
-#include "ui/common/look.h"
-#include "core/namelistfile.h"
-#include "app/navigator.h"
-#include "core/productrecord.h"
-#include "tests/support/testfiles.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -27,6 +27,8 @@
 #include <QTimer>
 #include <memory>
 #include <optional>
+
+using namespace core;
 
 namespace {
 

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "app/navigator.h"
-#include "core/catalogue.h"
-#include "core/conversions.h"
-#include "core/productrecord.h"
-#include "core/purchasehistory.h"
+#include "core/files/catalogue.h"
+#include "core/files/productrecord.h"
+#include "core/history/purchasehistory.h"
+#include "core/text/conversions.h"
 #include "tests/support/fakes.h"
 #include "tests/support/testfiles.h"
 #include "ui/common/announce.h"
@@ -23,6 +23,8 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+
+using namespace core;
 
 namespace {
 

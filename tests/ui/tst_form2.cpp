@@ -1,17 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "core/catalogue.h"
-#include "ui/common/announce.h"
-#include "ui/common/clickablelabel.h"
-#include "core/cp932.h"
+#include "core/files/catalogue.h"
+#include "core/files/productrecord.h"
+#include "core/rules/shoppinglist.h"
+#include "core/text/cp932.h"
 #include "tests/support/controls.h"
 #include "tests/support/fakes.h"
-#include "ui/common/filledcircle.h"
-#include "ui/list/form2.h"
-#include "ui/common/look.h"
-#include "core/productrecord.h"
-#include "core/shoppinglist.h"
 #include "tests/support/testfiles.h"
+#include "ui/common/announce.h"
+#include "ui/common/clickablelabel.h"
+#include "ui/common/filledcircle.h"
+#include "ui/common/look.h"
+#include "ui/list/form2.h"
 
 #include <QApplication>
 #include <QDir>
@@ -24,6 +24,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
+using namespace core;
 
 namespace {
 

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "ui/common/clickablelabel.h"
+#include "core/rules/weekdaynotes.h"
 #include "tests/support/fakes.h"
-#include "ui/notes/form3.h"
-#include "ui/common/look.h"
 #include "tests/support/testfiles.h"
+#include "ui/common/clickablelabel.h"
+#include "ui/common/look.h"
 #include "ui/common/twips.h"
-#include "core/weekdaynotes.h"
+#include "ui/notes/form3.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -20,6 +20,8 @@
 #include <QTest>
 #include <memory>
 #include <utility>
+
+using namespace core;
 
 namespace {
 
@@ -429,11 +431,10 @@ void TestForm3::failingSave_ok_returnsWithoutSavingTheRest()
     m_boxes.setNextAnswer(true);
     clickOk(*editor);
     QCOMPARE(m_boxes.shown,
-             QStringList{
-                 u"ファイル「moku.rtf」を開けませんでした。\n通常のファイルではありません\n\n"
-                 u"木曜日のお買得情報（moku.rtf）を保存できませんでした。"
-                 u"残りを保存せずに一覧に戻りますか？\n"
-                 u"（キャンセルを押すと入力画面に戻ります。入力した内容はそのまま残ります。）"_qs});
+             QStringList{u"ファイル「moku.rtf」を開けませんでした。\n通常のファイルではありません\n\n"
+                         u"木曜日のお買得情報（moku.rtf）を保存できませんでした。"
+                         u"残りを保存せずに一覧に戻りますか？\n"
+                         u"（キャンセルを押すと入力画面に戻ります。入力した内容はそのまま残ります。）"_qs});
     QCOMPARE(back.count(), 1);
     const QList<QByteArray> old = sampleNotes();
     QCOMPARE(noteBytes(), (QList<QByteArray>{"new 1", "new 2", "new 3", "<missing>", old[4], old[5], old[6]}));

@@ -1,16 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "core/catalogue.h"
-#include "ui/common/clickablelabel.h"
+#include "app/navigator.h"
+#include "core/files/catalogue.h"
+#include "core/files/productrecord.h"
+#include "core/rules/shoppinglist.h"
 #include "tests/support/fakes.h"
+#include "tests/support/testfiles.h"
+#include "ui/common/clickablelabel.h"
+#include "ui/common/look.h"
 #include "ui/entry/form1.h"
 #include "ui/list/form2.h"
 #include "ui/notes/form3.h"
-#include "ui/common/look.h"
-#include "app/navigator.h"
-#include "core/productrecord.h"
-#include "core/shoppinglist.h"
-#include "tests/support/testfiles.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -24,6 +24,8 @@
 #include <QTest>
 #include <QUrl>
 #include <memory>
+
+using namespace core;
 
 namespace {
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The day's list as QR codes, read back with a real decoder (zbarimg).
-#include "core/shoppinglist.h"
+#include "core/rules/shoppinglist.h"
 #include "tests/support/fakes.h"
 #include "tests/support/testfiles.h"
 #include "ui/charts/chartoutput.h"
@@ -16,6 +16,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+
+using namespace core;
 
 namespace {
 

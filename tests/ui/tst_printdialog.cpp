@@ -24,6 +24,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+using namespace core;
+
 namespace {
 
 const QString kNoAnswer = QStringLiteral("プリンターが応答しません（印刷サーバーから2秒待っても答えがありません）。\n"

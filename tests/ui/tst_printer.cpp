@@ -15,6 +15,8 @@
 #include <QTest>
 #include <algorithm>
 
+using namespace core;
+
 namespace {
 
 // What paper shows of a line: its words, whatever blanks (half-width or ideographic) stand between them.

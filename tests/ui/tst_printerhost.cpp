@@ -11,6 +11,8 @@
 #include <QTest>
 #include <QTimer>
 
+using namespace core;
+
 namespace {
 
 const QString kCannotLoad = QStringLiteral("印刷の部品を読み込めないため、印刷できません。\n");

@@ -9,6 +9,8 @@
 #include <QTableView>
 #include <QTest>
 
+using namespace core;
+
 namespace {
 
 Suggestion due(qint32 recordNo, const QString& name, std::optional<qint64> overdue, bool onList = false)

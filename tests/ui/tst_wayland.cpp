@@ -2,7 +2,7 @@
 // The screens on a Wayland compositor of their own (weston, headless), drawn natively: the window states Qt's title
 // bar offers, and which window each box is above. Run through on-weston.sh; skipped on any other platform.
 #include "app/navigator.h"
-#include "core/catalogue.h"
+#include "core/files/catalogue.h"
 #include "tests/support/fakes.h"
 #include "tests/support/testfiles.h"
 #include "ui/common/look.h"
@@ -19,6 +19,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
+
+using namespace core;
 
 namespace {
 

@@ -2,10 +2,10 @@
 
 #include "ui/browser/frmbrowser.h"
 
+#include "ui/browser/webengine.h"
 #include "ui/common/announce.h"
 #include "ui/common/taborder.h"
 #include "ui/common/twips.h"
-#include "ui/browser/webengine.h"
 
 #include <QAction>
 #include <QComboBox>

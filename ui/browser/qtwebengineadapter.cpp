@@ -3,8 +3,8 @@
 #include "ui/browser/qtwebengineadapter.h"
 
 #include "ui/browser/browseraddresses.h"
-#include "ui/common/messageboxes.h"
 #include "ui/browser/savefiledialog.h"
+#include "ui/common/messageboxes.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -6,6 +6,8 @@
 
 #include <QWidget>
 
+using namespace core;
+
 namespace {
 
 class Module final : public ChartsModule {

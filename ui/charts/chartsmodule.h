@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "core/historysummary.h"
-#include "core/suggestions.h"
+#include "core/history/historysummary.h"
+#include "core/history/suggestions.h"
 
 #include <QStringList>
 #include <functional>
@@ -14,8 +14,8 @@ class QWidget;
 
 // "そろそろ買う物": addToList puts a product on the day's list as the list screen does, false when it could not.
 struct SuggestionsRequest {
-    SuggestionsData data;
-    std::function<bool(const CatalogueProduct&)> addToList;
+    core::SuggestionsData data;
+    std::function<bool(const core::CatalogueProduct&)> addToList;
 };
 
 // "スマホに送る": the lines as a print would put them on paper. libqrencode comes with the module only.
@@ -26,7 +26,7 @@ struct PhoneListRequest {
 // Every kind of window the module makes, named by the data it shows. A new kind is one more alternative here and
 // its declarations below, defined in its window's source file: newChartWindow, and fillChartWindow when its data
 // has a loading flag (it can open while the history is read). Neither the module nor the navigator's host changes.
-using ChartData = std::variant<PriceChartData, SpendingChartData, SuggestionsRequest, PhoneListRequest>;
+using ChartData = std::variant<core::PriceChartData, core::SpendingChartData, SuggestionsRequest, PhoneListRequest>;
 
 // What a window saves, prints and reports through; both outlive it.
 struct ChartContext {
@@ -35,13 +35,13 @@ struct ChartContext {
 };
 
 // Inside the module only.
-QWidget* newChartWindow(const PriceChartData& data, const ChartContext& context);
-QWidget* newChartWindow(const SpendingChartData& data, const ChartContext& context);
+QWidget* newChartWindow(const core::PriceChartData& data, const ChartContext& context);
+QWidget* newChartWindow(const core::SpendingChartData& data, const ChartContext& context);
 QWidget* newChartWindow(const SuggestionsRequest& request, const ChartContext& context);
 QWidget* newChartWindow(const PhoneListRequest& request, const ChartContext& context);
 // The chart of a window made from data marked loading, once the history is read.
-void fillChartWindow(QWidget* window, const PriceChartData& data);
-void fillChartWindow(QWidget* window, const SpendingChartData& data);
+void fillChartWindow(QWidget* window, const core::PriceChartData& data);
+void fillChartWindow(QWidget* window, const core::SpendingChartData& data);
 
 // The chart windows live in a module of their own, loaded when the first one opens, so that a run that never opens
 // one does not load Qt Charts. The module exports one function, kChartsModuleEntry, returning its ChartsModule.

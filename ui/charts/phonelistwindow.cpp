@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/charts/phonelistwindow.h"
 
-#include "core/phonelist.h"
+#include "core/rules/phonelist.h"
 #include "ui/charts/chartoutput.h"
 #include "ui/charts/chartsmodule.h"
 #include "ui/charts/qrcodeimage.h"
@@ -14,6 +14,8 @@
 #include <QPushButton>
 #include <QSaveFile>
 #include <QVBoxLayout>
+
+using namespace core;
 
 namespace {
 
@@ -108,7 +110,8 @@ void PhoneListWindow::savePng()
     // Through a save file: a failed write leaves a file that was there as it was.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || !codeImage().save(&file, "PNG") || !file.commit())
-        m_boxes.inform(this,
+        m_boxes.inform(
+            this,
             QStringLiteral("画像「%1」を保存できませんでした。保存先と書き込みの許可を確かめてください。").arg(path));
 }
 

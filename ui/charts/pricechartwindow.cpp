@@ -20,6 +20,8 @@
 #include <QValueAxis>
 #include <algorithm>
 
+using namespace core;
+
 namespace {
 
 QString dateTimeText(const QDateTime& at)

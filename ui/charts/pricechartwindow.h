@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/history/historysummary.h"
 #include "ui/charts/chartwindow.h"
-#include "core/historysummary.h"
 
 class QTableView;
 class QTableWidget;
@@ -12,9 +12,9 @@ class QTableWidget;
 class PriceChartWindow final : public ChartWindow {
     Q_OBJECT
 public:
-    PriceChartWindow(const PriceChartData& data, MessageBoxes& boxes, ChartOutput& output);
+    PriceChartWindow(const core::PriceChartData& data, MessageBoxes& boxes, ChartOutput& output);
     // The chart of a window that opened while the history was read.
-    void fill(const PriceChartData& data);
+    void fill(const core::PriceChartData& data);
 
     QTableWidget* storeTable() const { return m_storeTable; }
     QTableView* purchaseTable() const { return m_purchaseTable; }
@@ -25,7 +25,7 @@ private:
     void buildChart();
     void buildTables();
 
-    PriceChartData m_data;
+    core::PriceChartData m_data;
     QList<qint64> m_times; // of the points, as the chart's axis counts them
     QTableWidget* m_storeTable = nullptr;
     QTableView* m_purchaseTable = nullptr;

@@ -16,6 +16,8 @@
 #include <QValueAxis>
 #include <algorithm>
 
+using namespace core;
+
 SpendingChartWindow::SpendingChartWindow(const SpendingChartData& data, MessageBoxes& boxes, ChartOutput& output)
     : ChartWindow(boxes, output, QStringLiteral("家計グラフ"), QStringLiteral("家計グラフ")), m_data(data)
 {

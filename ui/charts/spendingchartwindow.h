@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/history/historysummary.h"
 #include "ui/charts/chartwindow.h"
-#include "core/historysummary.h"
 
 class QGraphicsSimpleTextItem;
 class QStackedBarSeries;
@@ -12,9 +12,9 @@ class QTableWidget;
 class SpendingChartWindow final : public ChartWindow {
     Q_OBJECT
 public:
-    SpendingChartWindow(const SpendingChartData& data, MessageBoxes& boxes, ChartOutput& output);
+    SpendingChartWindow(const core::SpendingChartData& data, MessageBoxes& boxes, ChartOutput& output);
     // The chart of a window that opened while the history was read.
-    void fill(const SpendingChartData& data);
+    void fill(const core::SpendingChartData& data);
 
     QTableWidget* table() const { return m_table; }
 
@@ -23,7 +23,7 @@ private:
     void buildTable();
     void placeTotals();
 
-    SpendingChartData m_data;
+    core::SpendingChartData m_data;
     QStackedBarSeries* m_series = nullptr;
     QList<QGraphicsSimpleTextItem*> m_totals;
     QTableWidget* m_table = nullptr;

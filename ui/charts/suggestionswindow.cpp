@@ -13,6 +13,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+using namespace core;
+
 namespace {
 
 const QString kOnList = QStringLiteral("リストにあります");

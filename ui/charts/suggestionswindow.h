@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "core/suggestions.h"
+#include "core/history/suggestions.h"
 #include "ui/charts/chartwindow.h"
 
 #include <functional>
@@ -17,9 +17,9 @@ class SuggestionsWindow final : public SideWindow {
     Q_OBJECT
 public:
     // Adds the product to the day's list as the list screen does; false when it could not (the user has been told).
-    using AddToList = std::function<bool(const CatalogueProduct&)>;
+    using AddToList = std::function<bool(const core::CatalogueProduct&)>;
 
-    SuggestionsWindow(const SuggestionsData& data, AddToList addToList);
+    SuggestionsWindow(const core::SuggestionsData& data, AddToList addToList);
 
     QTableView* table() const { return m_table; }
     QString headline() const;
@@ -33,7 +33,7 @@ public:
 private:
     void showOnList(int line);
 
-    SuggestionsData m_data;
+    core::SuggestionsData m_data;
     AddToList m_addToList;
     QLabel* m_heading = nullptr;
     QLabel* m_skipped = nullptr;
@@ -44,6 +44,6 @@ private:
 };
 
 // "今日", "3日過ぎ", or "残り少ない" for a product due only by its stock.
-[[nodiscard]] QString dueText(const Suggestion& suggestion);
+[[nodiscard]] QString dueText(const core::Suggestion& suggestion);
 // 7, 7.5
 [[nodiscard]] QString intervalText(const std::optional<double>& interval);

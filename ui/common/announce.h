@@ -61,7 +61,7 @@ inline void announce(QWidget* actor, const QString& message)
 
 // The same, with a message that is only made when it is heard.
 template <typename MakeMessage>
-    requires std::is_invocable_r_v<QString, MakeMessage>
+requires std::is_invocable_r_v<QString, MakeMessage>
 inline void announce(QWidget* actor, MakeMessage&& makeMessage)
 {
     if (announcementsHeard())

@@ -2,10 +2,12 @@
 
 #include "ui/common/numberbox.h"
 
-#include "core/conversions.h"
+#include "core/text/conversions.h"
 
 #include <QLineEdit>
 #include <QValidator>
+
+using namespace core;
 
 namespace {
 

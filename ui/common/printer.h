@@ -16,5 +16,5 @@ public:
     // window happens to be active); true when the user confirms, false on cancel or any failure, silently.
     virtual bool confirmPrinter(QWidget* window) = 0;
     // One document: one line per entry, in order, down from the top left, on as many pages as it needs.
-    virtual Status print(const QStringList& lines) = 0;
+    virtual core::Status print(const QStringList& lines) = 0;
 };

@@ -2,10 +2,10 @@
 
 #include "ui/common/screenstyle.h"
 
-#include <qdrawutil.h>
 #include <QGroupBox>
 #include <QImageReader>
 #include <QStyleOption>
+#include <qdrawutil.h>
 
 namespace {
 // Fusion's own image and measures for the frame.

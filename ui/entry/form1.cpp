@@ -2,18 +2,18 @@
 
 #include "ui/entry/form1.h"
 
+#include "core/files/catalogue.h"
+#include "core/files/namelistfile.h"
+#include "core/history/purchasehistory.h"
+#include "core/rules/entry.h"
+#include "core/rules/takeback.h"
+#include "core/text/conversions.h"
 #include "ui/common/accessibility.h"
-#include "core/catalogue.h"
 #include "ui/common/clock.h"
-#include "core/conversions.h"
-#include "core/entry.h"
 #include "ui/common/look.h"
 #include "ui/common/messageboxes.h"
-#include "core/namelistfile.h"
 #include "ui/common/numberbox.h"
 #include "ui/common/palette.h"
-#include "core/purchasehistory.h"
-#include "core/takeback.h"
 #include "ui/common/screenwindow.h"
 #include "ui/common/taborder.h"
 #include "ui_form1.h"
@@ -22,6 +22,8 @@
 #include <QTimer>
 #include <algorithm>
 #include <array>
+
+using namespace core;
 
 namespace {
 
@@ -171,10 +173,10 @@ void Form1::setUpAccessibility()
 
     // Tab's way round the screen; "一覧" (Command7) is on it once a write enables it, "取り消し" (Command12) while
     // there is a write to take back.
-    setTabPath({m_ui->Text1, m_ui->Command1, m_ui->Command2, m_ui->Text8, m_ui->Command10, m_ui->Combo1, m_ui->Command8,
-                m_ui->Combo2, m_ui->Command9, m_ui->Command11, m_ui->Text3, m_ui->Text2, m_ui->Text9, m_ui->Text11,
-                m_ui->Text6, m_ui->Text5, m_ui->Text4, m_ui->Combo3, m_ui->Text10, m_ui->Command5, m_ui->Command4,
-                m_ui->Command6, m_ui->Command12, m_ui->Command7});
+    setTabPath({m_ui->Text1,    m_ui->Command1, m_ui->Command2, m_ui->Text8,     m_ui->Command10, m_ui->Combo1,
+                m_ui->Command8, m_ui->Combo2,   m_ui->Command9, m_ui->Command11, m_ui->Text3,     m_ui->Text2,
+                m_ui->Text9,    m_ui->Text11,   m_ui->Text6,    m_ui->Text5,     m_ui->Text4,     m_ui->Combo3,
+                m_ui->Text10,   m_ui->Command5, m_ui->Command4, m_ui->Command6,  m_ui->Command12, m_ui->Command7});
 }
 
 void Form1::setUpBoxes()
@@ -389,7 +391,8 @@ void Form1::fillNameList(bool category)
 
 void Form1::writeEntry()
 {
-    const Result<WriteOutcome> outcome = ::writeEntry(texts(), m_catalogue, PurchaseHistory(m_workDir), m_clock.now());
+    const Result<WriteOutcome> outcome =
+        core::writeEntry(texts(), m_catalogue, PurchaseHistory(m_workDir), m_clock.now());
     if (!outcome) {
         // Nothing was stored and no box changes, but the way back must open all the same: with a catalogue that can
         // never be written the user would otherwise be kept on this screen for good.
@@ -414,7 +417,7 @@ void Form1::writeEntry()
 
 void Form1::consumeOne()
 {
-    const Result<QString> stock = ::consumeOne(m_ui->Text6->text());
+    const Result<QString> stock = core::consumeOne(m_ui->Text6->text());
     if (!stock) {
         m_boxes.inform(this, stock.message());
         return;
@@ -428,7 +431,7 @@ void Form1::clearEntry()
 {
     if (!m_boxes.confirm(this, QStringLiteral("このレコードのデータをすべて消去します。いいですか？")))
         return;
-    setTexts(::clearEntry(texts()));
+    setTexts(core::clearEntry(texts()));
     endTakeBack();
 }
 

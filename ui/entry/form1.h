@@ -7,14 +7,15 @@
 #include <QString>
 #include <memory>
 
+namespace core {
 class Catalogue;
+struct EntryTexts;
+struct WriteUndo;
+template <typename T> class Result;
+} // namespace core
 class Clock;
 class MessageBoxes;
 class QTimer;
-struct EntryTexts;
-struct WriteUndo;
-template <typename T>
-class Result;
 
 namespace Ui {
 class Form1;
@@ -26,7 +27,8 @@ class Form1 : public ScreenWindow {
 public:
     enum class ButtonState { Unwritten, Consumed, Written };
 
-    Form1(Catalogue& catalogue, MessageBoxes& boxes, const Clock& clock, QString workDir, QWidget* parent = nullptr);
+    Form1(core::Catalogue& catalogue, MessageBoxes& boxes, const Clock& clock, QString workDir,
+          QWidget* parent = nullptr);
     ~Form1() override;
 
     // Puts the text into the record box and shows the record it names; false (after a message) when it cannot.
@@ -57,10 +59,10 @@ private:
     void setUpBoxes();
     void connectControls();
     void startHelpBlink();
-    EntryTexts texts() const;
-    void setTexts(const EntryTexts& texts);
+    core::EntryTexts texts() const;
+    void setTexts(const core::EntryTexts& texts);
     void setButtonState(ButtonState state);
-    void stepTo(const Result<QString>& next);
+    void stepTo(const core::Result<QString>& next);
     bool step(const QString& newRecordText);
     void putToday();
     void addName(bool category);
@@ -74,7 +76,7 @@ private:
     void endTakeBack();
 
     std::unique_ptr<Ui::Form1> m_ui;
-    Catalogue& m_catalogue;
+    core::Catalogue& m_catalogue;
     MessageBoxes& m_boxes;
     const Clock& m_clock;
     QString m_workDir;
@@ -84,6 +86,6 @@ private:
     qint32 m_shownRecordNo = 1; // what the boxes show, whatever the record box now says
     bool m_arrivalSaid = false;
     // What "取り消し" takes back: the last write since the screen was opened, stepped, consumed or cleared.
-    std::unique_ptr<WriteUndo> m_undo;
+    std::unique_ptr<core::WriteUndo> m_undo;
     QString m_undoRecordBox; // as the write left it
 };

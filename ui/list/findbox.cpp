@@ -2,9 +2,9 @@
 
 #include "ui/list/findbox.h"
 
-#include "core/catalogue.h"
-#include "core/conversions.h"
-#include "core/productsearch.h"
+#include "core/files/catalogue.h"
+#include "core/history/productsearch.h"
+#include "core/text/conversions.h"
 #include "ui/common/announce.h"
 #include "ui/common/clickablelabel.h"
 #include "ui/common/look.h"
@@ -18,6 +18,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QShortcut>
+
+using namespace core;
 
 namespace {
 

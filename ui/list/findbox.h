@@ -10,9 +10,11 @@
 #include <functional>
 #include <memory>
 
+namespace core {
 class Catalogue;
-class MessageBoxes;
 class ProductSearch;
+} // namespace core
+class MessageBoxes;
 class QEvent;
 class QFrame;
 class QLabel;
@@ -36,7 +38,7 @@ public:
 
     // screen: the window the box lies in, which holds the found frame and Ctrl+F, whose controls the focus comes back
     // to, and above which its messages open.
-    FindBox(QLineEdit* box, QLabel* count, QWidget* screen, Catalogue& catalogue, MessageBoxes& boxes, Page page);
+    FindBox(QLineEdit* box, QLabel* count, QWidget* screen, core::Catalogue& catalogue, MessageBoxes& boxes, Page page);
     ~FindBox() override;
 
     // The page has turned: the frame marked a row of the page that was shown.
@@ -56,10 +58,10 @@ private:
     QLineEdit* m_box;
     QLabel* m_count;
     QWidget* m_screen;
-    Catalogue& m_catalogue;
+    core::Catalogue& m_catalogue;
     MessageBoxes& m_boxes;
     Page m_page;
-    std::unique_ptr<ProductSearch> m_search;
+    std::unique_ptr<core::ProductSearch> m_search;
     QFrame* m_foundFrame = nullptr;
     int m_foundRow = -1;
     qint32 m_lastFound = 0; // 0 while the text has changed since the last Enter

@@ -2,30 +2,32 @@
 
 #include "ui/list/form2.h"
 
+#include "core/files/catalogue.h"
+#include "core/files/erase.h"
+#include "core/files/namelistfile.h"
+#include "core/rules/pagemodel.h"
+#include "core/rules/shoppinglist.h"
+#include "core/rules/weekdaynotes.h"
+#include "core/text/japanesedate.h"
 #include "ui/common/accessibility.h"
-#include "core/catalogue.h"
 #include "ui/common/clickablelabel.h"
 #include "ui/common/clock.h"
-#include "core/erase.h"
 #include "ui/common/filledcircle.h"
-#include "ui/list/findbox.h"
-#include "core/japanesedate.h"
 #include "ui/common/look.h"
 #include "ui/common/messageboxes.h"
-#include "core/namelistfile.h"
-#include "core/pagemodel.h"
 #include "ui/common/palette.h"
 #include "ui/common/printer.h"
 #include "ui/common/taborder.h"
+#include "ui/list/findbox.h"
 #include "ui/list/shoppinglistpanel.h"
-#include "core/shoppinglist.h"
 #include "ui_form2.h"
-#include "core/weekdaynotes.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QListWidget>
 #include <QTimer>
+
+using namespace core;
 
 namespace {
 
@@ -57,19 +59,32 @@ static_assert(kRowControlNames.name.first + kRowsPerPage <= kRowControlNames.ave
 
 // The row controls have their own table below; Label31, Label33 and Label41 size to their text.
 const ControlLook kLooks[] = {
-    {"Label32", 9, false, kPink, kNone},        {"Label31", 9, false, kDarkGrey, kWhite},
-    {"Label33", 9, false, kPink, kNone},        {"Label35", 9, true, kRed, kWhite},
-    {"List2", 9, false, kNone, kNone},          {"Label34", 9, true, kCyan, kNone},
-    {"Label41", 9, false, kDarkGrey, kWhite},   {"Label38", 9.75, true, kCyan, kNone},
-    {"Label37", 14.25, true, kNavy, kGreen},    {"List1", 9, false, kNone, kNone},
-    {"Command1", 9, false, kLightGreen, kNone}, {"Command2", 9, false, kLightGreen, kNone},
-    {"Command4", 9, false, kPink, kNone},       {"Command3", 9, false, kLightGreen, kNone},
-    {"Command8", 9, false, kPink, kNone},       {"Frame1", 9, false, kDarkGrey, kWhite},
-    {"Command5", 9, false, kPink, kNone},       {"Command7", 9, false, kPink, kNone},
-    {"Command11", 9, false, kPink, kNone},      {"Command12", 9, false, kPink, kNone},
-    {"Command9", 9, false, kLightCyan, kNone},  {"Command10", 9, false, kLightGreen, kNone},
-    {"Command6", 9, false, kRed, kNone},        {"Command13", 9, false, kLightGreen, kNone},
-    {"Label36", 9, false, kNone, kNone},        {"suggestionsButton", 9, false, kLightGreen, kNone},
+    {"Label32", 9, false, kPink, kNone},
+    {"Label31", 9, false, kDarkGrey, kWhite},
+    {"Label33", 9, false, kPink, kNone},
+    {"Label35", 9, true, kRed, kWhite},
+    {"List2", 9, false, kNone, kNone},
+    {"Label34", 9, true, kCyan, kNone},
+    {"Label41", 9, false, kDarkGrey, kWhite},
+    {"Label38", 9.75, true, kCyan, kNone},
+    {"Label37", 14.25, true, kNavy, kGreen},
+    {"List1", 9, false, kNone, kNone},
+    {"Command1", 9, false, kLightGreen, kNone},
+    {"Command2", 9, false, kLightGreen, kNone},
+    {"Command4", 9, false, kPink, kNone},
+    {"Command3", 9, false, kLightGreen, kNone},
+    {"Command8", 9, false, kPink, kNone},
+    {"Frame1", 9, false, kDarkGrey, kWhite},
+    {"Command5", 9, false, kPink, kNone},
+    {"Command7", 9, false, kPink, kNone},
+    {"Command11", 9, false, kPink, kNone},
+    {"Command12", 9, false, kPink, kNone},
+    {"Command9", 9, false, kLightCyan, kNone},
+    {"Command10", 9, false, kLightGreen, kNone},
+    {"Command6", 9, false, kRed, kNone},
+    {"Command13", 9, false, kLightGreen, kNone},
+    {"Label36", 9, false, kNone, kNone},
+    {"suggestionsButton", 9, false, kLightGreen, kNone},
     {"phoneListButton", 9, false, kLightGreen, kNone},
 };
 
@@ -145,21 +160,20 @@ void Form2::connectControls()
     // The shopping list's commands.
     ShoppingListPanel* list = m_shoppingListPanel.get();
     connect(m_dayCaption, &ClickableLabel::clicked, list, &ShoppingListPanel::addDayLine); // 今日は…です
-    connect(m_ui->Command4, &QPushButton::clicked, list, &ShoppingListPanel::clear);       // 買い物リストクリア
-    connect(m_ui->Command3, &QPushButton::clicked, list, &ShoppingListPanel::print);       // 買い物リスト印刷
+    connect(m_ui->Command4, &QPushButton::clicked, list, &ShoppingListPanel::clear); // 買い物リストクリア
+    connect(m_ui->Command3, &QPushButton::clicked, list, &ShoppingListPanel::print); // 買い物リスト印刷
 
-    connect(m_ui->Command5, &QPushButton::clicked, this, &Form2::eraseStores);       // 店名データ
-    connect(m_ui->Command7, &QPushButton::clicked, this, &Form2::eraseCategories);   // 分類データ
-    connect(m_ui->Command11, &QPushButton::clicked, this, &Form2::eraseAllData);     // すべて消去
-    connect(m_ui->Command12, &QPushButton::clicked, this, [this] {                   // お買得情報入力
+    connect(m_ui->Command5, &QPushButton::clicked, this, &Form2::eraseStores);     // 店名データ
+    connect(m_ui->Command7, &QPushButton::clicked, this, &Form2::eraseCategories); // 分類データ
+    connect(m_ui->Command11, &QPushButton::clicked, this, &Form2::eraseAllData);   // すべて消去
+    connect(m_ui->Command12, &QPushButton::clicked, this, [this] {                 // お買得情報入力
         m_returnFocus = focusWidget();
         Q_EMIT notesEditorRequested();
     });
     connect(m_ui->Command9, &QPushButton::clicked, this, &Form2::homePageRequested);       // ホームページ
     connect(m_ui->Command13, &QPushButton::clicked, this, &Form2::spendingChartRequested); // 家計グラフ
     connect(m_ui->suggestionsButton, &QPushButton::clicked, this, &Form2::suggestionsRequested);
-    connect(m_ui->phoneListButton, &QPushButton::clicked, this,
-            [this] { Q_EMIT phoneListRequested(); });
+    connect(m_ui->phoneListButton, &QPushButton::clicked, this, [this] { Q_EMIT phoneListRequested(); });
 }
 
 Form2::~Form2() = default;
@@ -314,7 +328,7 @@ bool Form2::loadPageRows(bool withAverages)
     for (int i = 1; i < kRowsPerPage; ++i)
         m_rows[i].recordNo->setText(numbers[i]);
 
-    const Result<PageRows> rows = ::loadPageRows(m_catalogue, first);
+    const Result<PageRows> rows = core::loadPageRows(m_catalogue, first);
     if (rows) {
         m_lastReported.clear();
         for (int i = 0; i < kRowsPerPage; ++i)
@@ -464,7 +478,7 @@ void Form2::eraseNameList(const LineFile& list, const QString& question)
 {
     const bool confirmed = m_boxes.confirm(this, question);
     const auto askForGood = [this](const QString& forGood) { return m_boxes.confirm(this, forGood); };
-    if (const std::optional<QString> message = ::eraseNameList(list, confirmed, askForGood))
+    if (const std::optional<QString> message = core::eraseNameList(list, confirmed, askForGood))
         m_boxes.inform(this, *message);
 }
 
@@ -472,7 +486,7 @@ void Form2::eraseAllData()
 {
     if (!m_boxes.confirm(this, QString::fromUtf16(kEraseAllQuestion)))
         return;
-    ::eraseAllData(m_workDir, [this](const QString& forGood) { return m_boxes.confirm(this, forGood); });
+    core::eraseAllData(m_workDir, [this](const QString& forGood) { return m_boxes.confirm(this, forGood); });
     // Shown again, the screen is activated and rebuilds the page and today's note from what is left on disk.
     hide();
     show();

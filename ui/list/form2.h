@@ -2,8 +2,8 @@
 
 #pragma once
 
-#include "core/pagemodel.h"
 #include "core/result.h"
+#include "core/rules/pagemodel.h"
 #include "ui/common/screenwindow.h"
 #include "ui/list/pagecontrols.h"
 
@@ -13,18 +13,20 @@
 #include <array>
 #include <memory>
 
+namespace core {
 class Catalogue;
+class LineFile;
+struct PageRow;
+} // namespace core
 class ClickableLabel;
 class Clock;
 class FindBox;
-class LineFile;
 class MessageBoxes;
 class Printer;
 class QLabel;
 class QListWidget;
 class QTimer;
 class ShoppingListPanel;
-struct PageRow;
 
 namespace Ui {
 class Form2;
@@ -36,7 +38,7 @@ class Form2;
 class Form2 : public ScreenWindow {
     Q_OBJECT
 public:
-    Form2(Catalogue& catalogue, MessageBoxes& boxes, const Clock& clock, Printer& printer, QString workDir,
+    Form2(core::Catalogue& catalogue, MessageBoxes& boxes, const Clock& clock, Printer& printer, QString workDir,
           QWidget* parent = nullptr);
     ~Form2() override;
 
@@ -97,14 +99,14 @@ private:
     void reportOnce(QString& lastReported, const QString& message);
     void fillFirstPage();
     void prepareWeekdayNotes();
-    void eraseNameList(const LineFile& list, const QString& question);
-    void showRow(int row, const PageRow& texts, bool withAverage);
+    void eraseNameList(const core::LineFile& list, const QString& question);
+    void showRow(int row, const core::PageRow& texts, bool withAverage);
     void setUpLook();
     void setUpAccessibility();
     void describeRows();
 
     std::unique_ptr<Ui::Form2> m_ui;
-    Catalogue& m_catalogue;
+    core::Catalogue& m_catalogue;
     MessageBoxes& m_boxes;
     const Clock& m_clock;
     Printer& m_printer;

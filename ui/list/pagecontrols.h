@@ -2,7 +2,7 @@
 
 #pragma once
 
-#include "core/pagemodel.h"
+#include "core/rules/pagemodel.h"
 
 #include <array>
 
@@ -22,4 +22,4 @@ struct RowControls {
 };
 
 // The page's ten rows, top to bottom. The list screen fills them; its parts read them and mark them.
-using PageControls = std::array<RowControls, kRowsPerPage>;
+using PageControls = std::array<RowControls, core::kRowsPerPage>;

@@ -2,8 +2,8 @@
 
 #include "ui/list/shoppinglistpanel.h"
 
-#include "core/conversions.h"
-#include "core/shoppinglist.h"
+#include "core/rules/shoppinglist.h"
+#include "core/text/conversions.h"
 #include "ui/common/accessibility.h"
 #include "ui/common/announce.h"
 #include "ui/common/clickablelabel.h"
@@ -15,6 +15,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+
+using namespace core;
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #pragma once
 
-#include "core/textfile.h"
+#include "core/files/textfile.h"
 #include "ui/list/pagecontrols.h"
 
 #include <QObject>
@@ -48,7 +48,7 @@ public:
 private:
     // Whether List1 now shows the whole file; none when it could not be read.
     std::optional<bool> reload();
-    void showAppended(const textfile::Appended& appended);
+    void showAppended(const core::textfile::Appended& appended);
     void budgetFromShownList();
     void describeBudget();
 

@@ -2,6 +2,7 @@
 
 #include "ui/notes/form3.h"
 
+#include "core/rules/weekdaynotes.h"
 #include "ui/common/accessibility.h"
 #include "ui/common/look.h"
 #include "ui/common/messageboxes.h"
@@ -9,9 +10,10 @@
 #include "ui/common/screenwindow.h"
 #include "ui/common/taborder.h"
 #include "ui_form3.h"
-#include "core/weekdaynotes.h"
 
 #include <QPlainTextEdit>
+
+using namespace core;
 
 namespace {
 

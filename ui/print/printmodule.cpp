@@ -4,6 +4,8 @@
 
 #include "ui/print/qtprinter.h"
 
+using namespace core;
+
 namespace {
 
 class Module final : public PrintModule {

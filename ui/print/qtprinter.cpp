@@ -24,6 +24,8 @@
 #include <string>
 #include <thread>
 
+using namespace core;
+
 namespace {
 
 // The job's name in the printer queue.

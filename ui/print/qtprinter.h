@@ -57,7 +57,7 @@ public:
     // time at most kServerTimeout: the dialog and its OK would wait for a server that hangs without end. Each print
     // starts from the whole list.
     bool confirmPrinter(QWidget* window) override;
-    Status print(const QStringList& lines) override;
+    core::Status print(const QStringList& lines) override;
 
     // The font the lines are printed in: the screens' Japanese font at a size that reads well on paper.
     static QFont printFont();

@@ -1,0 +1,175 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/history/historysummary.h"
+
+#include <QHash>
+#include <algorithm>
+
+namespace core {
+
+PriceChartData priceChartOf(const HistoryContents& history, qint32 recordNo)
+{
+    PriceChartData data;
+    data.recordNo = recordNo;
+    data.skippedLines = history.skippedLines;
+    for (const Purchase& p : history.purchases) {
+        if (p.recordNo != recordNo)
+            continue;
+        if (!p.productName.isEmpty())
+            data.productName = p.productName;
+        // A write with an empty price books no price, as the catalogue's lowest price does not move for it.
+        if (p.count <= 0 || p.unitPrice <= 0)
+            continue;
+        data.points.append({QDateTime(p.date, p.time), p.store, p.count, p.unitPrice});
+    }
+    // A spreadsheet may have sorted the lines: the chart runs in time, the file order breaking ties.
+    std::stable_sort(data.points.begin(), data.points.end(),
+                     [](const PricePoint& a, const PricePoint& b) { return a.at < b.at; });
+
+    if (!data.points.isEmpty())
+        data.timeAxis = dayAxisOf(data.points.first().at.date(), data.points.last().at.date());
+
+    QHash<QString, qsizetype> index;
+    for (const PricePoint& point : std::as_const(data.points)) {
+        auto found = index.find(point.store);
+        if (found == index.end()) {
+            found = index.insert(point.store, data.stores.size());
+            data.stores.append({point.store, point.unitPrice, point.unitPrice, 0});
+        }
+        StorePrices& store = data.stores[*found];
+        store.lowestPrice = std::min(store.lowestPrice, point.unitPrice);
+        store.lastPrice = point.unitPrice;
+        ++store.purchases;
+    }
+    std::stable_sort(data.stores.begin(), data.stores.end(), [](const StorePrices& a, const StorePrices& b) {
+        return a.lowestPrice != b.lowestPrice ? a.lowestPrice < b.lowestPrice : a.store < b.store;
+    });
+    return data;
+}
+
+DayAxis dayAxisOf(const QDate& firstPurchase, const QDate& lastPurchase)
+{
+    constexpr int kMaxSteps = 6;
+    const QDate first = firstPurchase.addDays(-1);
+    const qint64 days = std::max<qint64>(first.daysTo(lastPurchase.addDays(1)), 1);
+    // A step a reader counts in: days, a week, four weeks, then whole multiples of a year's 364 days.
+    qint64 step = 1;
+    for (const qint64 candidate : {1, 2, 5, 7, 14, 28, 56, 91, 182, 364}) {
+        step = candidate;
+        if ((days + step - 1) / step <= kMaxSteps)
+            break;
+    }
+    while ((days + step - 1) / step > kMaxSteps)
+        step *= 2;
+    const qint64 steps = (days + step - 1) / step;
+    DayAxis axis;
+    axis.from = QDateTime(first, QTime(12, 0));
+    axis.to = QDateTime(first.addDays(steps * step), QTime(12, 0));
+    axis.tickCount = int(steps) + 1;
+    axis.stepDays = int(step);
+    return axis;
+}
+
+SpendingTally::SpendingTally(const QDate& today)
+{
+    const QDate thisMonth(today.year(), today.month(), 1);
+    for (int i = 11; i >= 0; --i)
+        m_months.append(thisMonth.addMonths(-i));
+    for (const QDate& month : std::as_const(m_months))
+        m_monthStarts.push_back(month.toJulianDay());
+    m_monthStarts.push_back(thisMonth.addMonths(1).toJulianDay());
+}
+
+void SpendingTally::add(const Purchase& p)
+{
+    // By day numbers: a date's year and month are worked out from its day number each time they are asked for.
+    const qint64 day = p.date.toJulianDay();
+    if (day < m_monthStarts.front() || day >= m_monthStarts.back())
+        return;
+    const int month =
+        int(std::upper_bound(m_monthStarts.begin(), m_monthStarts.end(), day) - m_monthStarts.begin()) - 1;
+    const QString category = p.category.trimmed().isEmpty() ? QString::fromUtf16(kUncategorised) : p.category;
+    QList<double>& amounts = m_byCategory[category];
+    if (amounts.isEmpty())
+        amounts.resize(12, 0.0);
+    amounts[month] += p.amount;
+}
+
+SpendingChartData SpendingTally::result(qsizetype skippedLines) const
+{
+    SpendingChartData data;
+    data.skippedLines = skippedLines;
+    data.months = m_months;
+
+    // The largest eight categories by their twelve months' sum. A category whose purchases were all taken back
+    // spent nothing: a take-back and its purchase fall in one month, so its sums are 0.
+    struct Ranked {
+        QString name;
+        double sum;
+    };
+    QList<Ranked> ranked;
+    for (auto it = m_byCategory.cbegin(); it != m_byCategory.cend(); ++it) {
+        double sum = 0;
+        bool spent = false;
+        for (const double amount : it.value()) {
+            sum += amount;
+            spent = spent || amount != 0;
+        }
+        if (spent)
+            ranked.append({it.key(), sum});
+    }
+    std::sort(ranked.begin(), ranked.end(),
+              [](const Ranked& a, const Ranked& b) { return a.sum != b.sum ? a.sum > b.sum : a.name < b.name; });
+
+    QList<double> rest(12, 0.0);
+    for (qsizetype i = 0; i < ranked.size(); ++i) {
+        const QList<double>& amounts = m_byCategory.value(ranked[i].name);
+        if (i < kChartCategories) {
+            data.categories.append(ranked[i].name);
+            data.amounts.append(amounts);
+        } else {
+            for (int m = 0; m < 12; ++m)
+                rest[m] += amounts[m];
+        }
+    }
+    if (ranked.size() > kChartCategories) {
+        data.categories.append(QString::fromUtf16(kOtherCategories));
+        data.amounts.append(rest);
+    }
+
+    data.monthTotals.resize(12, 0.0);
+    for (const QList<double>& amounts : std::as_const(data.amounts)) {
+        for (int m = 0; m < 12; ++m)
+            data.monthTotals[m] += amounts[m];
+    }
+    for (const double total : std::as_const(data.monthTotals))
+        data.total += total;
+    return data;
+}
+
+SpendingChartData spendingChartOf(const HistoryContents& history, const QDate& today)
+{
+    SpendingTally tally(today);
+    for (const Purchase& p : history.purchases)
+        tally.add(p);
+    return tally.result(history.skippedLines);
+}
+
+Result<PriceChartData> readPriceChart(const PurchaseHistory& history, qint32 recordNo)
+{
+    const Result<HistoryContents> read =
+        history.readWhere([recordNo](const Purchase& p) { return p.recordNo == recordNo; });
+    if (!read)
+        return read.status();
+    return priceChartOf(*read, recordNo);
+}
+
+Result<SpendingChartData> readSpendingChart(const PurchaseHistory& history, const QDate& today)
+{
+    SpendingTally tally(today);
+    const Result<qsizetype> skipped = history.readEach([&tally](Purchase&& p) { tally.add(p); });
+    if (!skipped)
+        return skipped.status();
+    return tally.result(*skipped);
+}
+
+} // namespace core

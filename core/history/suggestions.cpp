@@ -1,0 +1,233 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/history/suggestions.h"
+
+#include "core/files/productrecord.h"
+#include "core/rules/pagemodel.h"
+#include "core/text/conversions.h"
+
+#include <QHash>
+#include <QtEndian>
+#include <algorithm>
+#include <cmath>
+
+namespace core {
+
+namespace {
+
+struct PairKey {
+    qint32 recordNo;
+    QDate date;
+    QTime time;
+    double unitPrice;
+    double count; // the purchase's count: a take-back's negated
+    bool operator==(const PairKey&) const = default;
+};
+
+size_t qHash(const PairKey& key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.recordNo, key.date, key.time, key.unitPrice, key.count);
+}
+
+// The lines that are purchases, each take-back having cancelled one purchase it matches.
+QList<const Purchase*> standingPurchases(const QList<Purchase>& purchases)
+{
+    QHash<PairKey, int> takeBacks;
+    for (const Purchase& p : purchases) {
+        if (p.count < 0)
+            ++takeBacks[{p.recordNo, p.date, p.time, p.unitPrice, -p.count}];
+    }
+    QList<const Purchase*> standing;
+    standing.reserve(purchases.size());
+    for (const Purchase& p : purchases) {
+        if (!(p.count > 0))
+            continue;
+        if (!takeBacks.isEmpty()) {
+            const auto found = takeBacks.find({p.recordNo, p.date, p.time, p.unitPrice, p.count});
+            if (found != takeBacks.end() && found.value() > 0) {
+                --found.value();
+                continue;
+            }
+        }
+        standing << &p;
+    }
+    return standing;
+}
+
+PurchaseDays daysFrom(QList<QDate> days)
+{
+    std::sort(days.begin(), days.end());
+    days.erase(std::unique(days.begin(), days.end()), days.end());
+    PurchaseDays result;
+    result.usualInterval = medianGap(days);
+    result.days = std::move(days);
+    return result;
+}
+
+// A 16-bit number field of a record, little-endian as the catalogue stores it.
+qint16 int16At(const char* record, ProductRecord::Field field)
+{
+    return qFromLittleEndian<qint16>(record + ProductRecord::offsetOf(field));
+}
+
+QString noHistoryReason()
+{
+    return QStringLiteral("購入履歴がまだないため、そろそろ買う物は分かりません。"
+                          "買った物を商品データ入力で書き込むと、ここに出ます。");
+}
+
+QString tooFewDaysReason()
+{
+    return QStringLiteral("3日以上に分けて買った商品がまだないため、いつもの間隔が分かりません。");
+}
+
+QString nothingDueReason()
+{
+    return QStringLiteral("いま、そろそろ買う物はありません。");
+}
+
+} // namespace
+
+std::optional<double> medianGap(const QList<QDate>& days)
+{
+    if (days.size() < 3)
+        return std::nullopt;
+    QList<qint64> gaps;
+    gaps.reserve(days.size() - 1);
+    for (qsizetype i = 1; i < days.size(); ++i)
+        gaps << days[i - 1].daysTo(days[i]);
+    std::sort(gaps.begin(), gaps.end());
+    const qsizetype middle = gaps.size() / 2;
+    if (gaps.size() % 2 == 1)
+        return double(gaps[middle]);
+    return (double(gaps[middle - 1]) + double(gaps[middle])) / 2;
+}
+
+PurchaseDays purchaseDaysOf(const QList<Purchase>& purchases, qint32 recordNo, const QDate& today)
+{
+    QList<QDate> days;
+    for (const Purchase* p : standingPurchases(purchases)) {
+        if (p->recordNo == recordNo && p->date <= today)
+            days << p->date;
+    }
+    return daysFrom(std::move(days));
+}
+
+namespace {
+
+QHash<qint32, PurchaseDays> daysByRecord(const QList<const Purchase*>& standing, const QDate& today)
+{
+    QHash<qint32, QList<QDate>> days;
+    for (const Purchase* p : standing) {
+        if (p->date.isValid() && p->date <= today)
+            days[p->recordNo] << p->date;
+    }
+    QHash<qint32, PurchaseDays> result;
+    result.reserve(days.size());
+    for (auto it = days.begin(); it != days.end(); ++it)
+        result.insert(it.key(), daysFrom(std::move(it.value())));
+    return result;
+}
+
+} // namespace
+
+bool listLineNames(const QString& line, const QString& productName)
+{
+    const QString name = productName.trimmed();
+    if (name.isEmpty())
+        return false;
+    // " 残り" remaining "  " " 平均価格" average "  " name
+    static const QString kAverage = QStringLiteral(" 平均価格");
+    const qsizetype average = line.indexOf(kAverage);
+    if (line.startsWith(QStringLiteral(" 残り")) && average >= 0) {
+        const qsizetype gap = line.indexOf(QStringLiteral("  "), average + kAverage.size());
+        if (gap >= 0 && line.mid(gap + 2).trimmed() == name)
+            return true;
+    }
+    return line.trimmed() == name;
+}
+
+SuggestionsData suggestionsOf(const HistoryContents& history, const QList<CatalogueProduct>& catalogue,
+                              const QStringList& todaysList, const QDate& today)
+{
+    SuggestionsData data;
+    data.today = today;
+    data.skippedLines = history.skippedLines;
+    const QList<const Purchase*> standing = standingPurchases(history.purchases);
+    const QHash<qint32, PurchaseDays> days = daysByRecord(standing, today);
+
+    // The cheapest price paid in the last 90 days, per record; the later line wins a tie.
+    struct Cheapest {
+        QString store;
+        double price = 0;
+    };
+    QHash<qint32, Cheapest> cheapest;
+    const QDate since = today.addDays(-kCheapestWindowDays);
+    for (const Purchase* p : standing) {
+        if (p->date < since || p->date > today || !(p->unitPrice > 0))
+            continue;
+        Cheapest& c = cheapest[p->recordNo];
+        if (c.price == 0 || p->unitPrice <= c.price)
+            c = {.store = p->store.trimmed(), .price = p->unitPrice};
+    }
+
+    bool anyInterval = false;
+    for (const CatalogueProduct& product : catalogue) {
+        Suggestion s;
+        s.product = product;
+        s.lowStock = rowFiguresVisible(product.averageText) && remainingIsLow(product.remainingText);
+        if (const auto found = days.constFind(product.recordNo); found != days.cend()) {
+            s.lastPurchase = found->days.last();
+            s.usualInterval = found->usualInterval;
+            if (s.usualInterval) {
+                anyInterval = true;
+                // Due on the first whole day the usual interval has passed since the last purchase.
+                const QDate dueDay = s.lastPurchase.addDays(qint64(std::ceil(*s.usualInterval)));
+                if (dueDay <= today)
+                    s.overdueDays = dueDay.daysTo(today);
+            }
+        }
+        if (!s.overdueDays && !s.lowStock)
+            continue;
+        if (const auto c = cheapest.constFind(product.recordNo); c != cheapest.cend()) {
+            s.cheapestStore = c->store;
+            s.cheapestPrice = c->price;
+        }
+        s.onTodaysList = std::any_of(todaysList.cbegin(), todaysList.cend(),
+                                     [&](const QString& line) { return listLineNames(line, product.name); });
+        data.due << s;
+    }
+    // Most overdue first; a product due only by its stock after every one due by its interval.
+    std::stable_sort(data.due.begin(), data.due.end(), [](const Suggestion& a, const Suggestion& b) {
+        return a.overdueDays.value_or(-1) > b.overdueDays.value_or(-1);
+    });
+    if (data.due.isEmpty())
+        data.emptyReason = history.purchases.isEmpty() ? noHistoryReason()
+                           : anyInterval               ? nothingDueReason()
+                                                       : tooFewDaysReason();
+    return data;
+}
+
+QList<CatalogueProduct> catalogueProducts(const QByteArray& records)
+{
+    QList<CatalogueProduct> products;
+    const qsizetype count = records.size() / ProductRecord::kSize;
+    for (qsizetype i = 0; i < count; ++i) {
+        const char* bytes = records.constData() + i * ProductRecord::kSize;
+        // Only the name first: most of a catalogue's records can be passed over on it.
+        const QString name = ProductRecord::textFromBytes(bytes, ProductRecord::ProductName);
+        if (name.trimmed().isEmpty())
+            continue;
+        products.append({.recordNo = qint32(i + 1),
+                         .name = name,
+                         .averageText = intText(int16At(bytes, ProductRecord::AveragePrice)),
+                         .remainingText = intText(int16At(bytes, ProductRecord::Stock))});
+    }
+    return products;
+}
+
+Result<HistoryContents> readSuggestionHistory(const QString& workDir)
+{
+    return PurchaseHistory(workDir).read();
+}
+
+} // namespace core
