@@ -8,6 +8,7 @@
 #include "ui/common/look.h"
 #include "ui/common/messageboxes.h"
 #include "ui/charts/pricechartwindow.h"
+#include "core/historyreader.h"
 #include "core/purchasehistory.h"
 #include "ui/charts/spendingchartwindow.h"
 
@@ -140,6 +141,20 @@ void BM_readEach(benchmark::State& state)
     }
 }
 BENCHMARK(BM_readEach)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// Of which the reader alone: every line's date and numbers, no text decoded.
+void BM_readLines(benchmark::State& state)
+{
+    const History& h = history(int(state.range(0)));
+    for (auto _ : state) {
+        qsizetype lines = 0;
+        const Result<qsizetype> skipped =
+            PurchaseHistory(h.dir.path()).readLines([&](const HistoryLine&) { ++lines; });
+        if (!skipped || lines != h.lines)
+            state.SkipWithError("the history did not read back");
+    }
+}
+BENCHMARK(BM_readLines)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 // The whole history kept, as the windows read it before.
 void BM_readWhole(benchmark::State& state)

@@ -7,7 +7,9 @@
 #include "core/productrecord.h"
 
 #include <QStringDecoder>
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -17,6 +19,9 @@
 #include <string_view>
 #include <unordered_map>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -26,7 +31,7 @@ constexpr int kColumns = 9;
 // a row that runs on for longer than this is taken as broken.
 constexpr qsizetype kMaxLinesPerRow = 64;
 
-bool isAscii(const std::string& bytes)
+bool isAscii(std::string_view bytes)
 {
     for (const char c : bytes) {
         if (static_cast<unsigned char>(c) >= 0x80)
@@ -35,7 +40,7 @@ bool isAscii(const std::string& bytes)
     return true;
 }
 
-bool isUtf8(const std::string& bytes)
+bool isUtf8(std::string_view bytes)
 {
     if (isAscii(bytes))
         return true;
@@ -49,7 +54,7 @@ bool isUtf8(const std::string& bytes)
 // were re-saved and then appended to hold both, so each line is decided alone.
 enum class LineEncoding { Utf8, Cp932 };
 
-QString textOf(const std::string& bytes, LineEncoding encoding)
+QString textOf(std::string_view bytes, LineEncoding encoding)
 {
     if (isAscii(bytes))
         return QString::fromLatin1(bytes.data(), qsizetype(bytes.size()));
@@ -103,7 +108,7 @@ std::optional<double> numberField(const std::string& bytes, LineEncoding encodin
 }
 
 // Digits only, from minDigits to maxDigits of them; pos moves past them.
-std::optional<int> digitsAt(const std::string& s, size_t& pos, int minDigits, int maxDigits)
+std::optional<int> digitsAt(std::string_view s, size_t& pos, int minDigits, int maxDigits)
 {
     int value = 0;
     int n = 0;
@@ -118,7 +123,7 @@ std::optional<int> digitsAt(const std::string& s, size_t& pos, int minDigits, in
 }
 
 // yyyy-MM-ddTHH:mm:ss as written; a spreadsheet that saved it again may have made it yyyy/M/d H:mm[:ss].
-bool parseDateTime(const std::string& s, QDate& date, QTime& time)
+bool parseDateTime(std::string_view s, QDate& date, QTime& time)
 {
     size_t pos = 0;
     const std::optional<int> year = digitsAt(s, pos, 4, 4);
@@ -151,6 +156,82 @@ bool parseDateTime(const std::string& s, QDate& date, QTime& time)
     time = QTime(*hour, *minute, second);
     return date.isValid() && time.isValid();
 }
+
+// A number of a plain line: the value std::from_chars gives the whole field, when it gives a finite one; none
+// otherwise, and the line goes the way of every other (numberField). Digits alone, the usual case, are read here.
+inline std::optional<double> plainNumber(std::string_view s)
+{
+    const size_t sign = !s.empty() && s[0] == '-' ? 1 : 0;
+    if (s.size() > sign && s.size() - sign <= 9) {
+        quint32 value = 0;
+        size_t i = sign;
+        for (; i < s.size(); ++i) {
+            const unsigned digit = unsigned(static_cast<unsigned char>(s[i])) - '0';
+            if (digit > 9)
+                break;
+            value = value * 10 + digit;
+        }
+        if (i == s.size())
+            return sign ? -double(value) : double(value); // "-0" is -0.0, as from_chars reads it
+    }
+    double value = 0;
+    const char* last = s.data() + s.size();
+    const auto [end, error] = std::from_chars(s.data(), last, value);
+    if (s.empty() || error != std::errc() || end != last || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+// The date-time as the program writes it, yyyy-MM-ddTHH:mm:ss, read as parseDateTime reads it; the lines of a day
+// share their date, which is made once. Any other form goes to parseDateTime.
+class DateTimeReader {
+public:
+    bool read(std::string_view s, QDate& date, QTime& time)
+    {
+        // The day and its T are those of the line before, most of the time: only the time is left to look at.
+        const bool sameDay = s.size() == 19 && m_dayKnown && std::memcmp(s.data(), m_day, 11) == 0;
+        if (!(sameDay ? isWrittenTime(s) : isWritten(s)))
+            return parseDateTime(s, date, time);
+        if (!sameDay) {
+            std::memcpy(m_day, s.data(), 11);
+            m_dayKnown = true;
+            m_date = QDate(number(s, 0, 4), number(s, 5, 2), number(s, 8, 2));
+        }
+        date = m_date;
+        time = QTime(number(s, 11, 2), number(s, 14, 2), number(s, 17, 2));
+        return date.isValid() && time.isValid();
+    }
+
+private:
+    static bool isWritten(std::string_view s)
+    {
+        static constexpr char kForm[] = "0000-00-00T00:00:00";
+        if (s.size() != sizeof(kForm) - 1)
+            return false;
+        for (size_t i = 0; i < s.size(); ++i) {
+            const bool digit = s[i] >= '0' && s[i] <= '9';
+            if (kForm[i] == '0' ? !digit : s[i] != kForm[i])
+                return false;
+        }
+        return true;
+    }
+    static bool isWrittenTime(std::string_view s)
+    {
+        const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+        return digit(s[11]) && digit(s[12]) && s[13] == ':' && digit(s[14]) && digit(s[15]) && s[16] == ':' &&
+               digit(s[17]) && digit(s[18]);
+    }
+    static int number(std::string_view s, size_t at, size_t digits)
+    {
+        int value = 0;
+        for (size_t i = at; i < at + digits; ++i)
+            value = value * 10 + (s[i] - '0');
+        return value;
+    }
+    char m_day[11] = {};
+    bool m_dayKnown = false;
+    QDate m_date;
+};
 
 // The record's fields hold 10, 30, 50 and 20 bytes, so never more characters than that: a longer text was edited in
 // by hand, and a chart's legend or table would spend time growing with its square on it.
@@ -239,12 +320,86 @@ std::optional<Purchase> purchaseOf(const std::array<std::string, kColumns>& f, T
     return p;
 }
 
+// A plain line is split on a bit a byte for its commas and quotes, marked 16 bytes at a time; a longer line than this
+// goes to libcsv, which reads it the same.
+constexpr size_t kMarkedLine = 1024;
+
+// readable: how many bytes from data on may be read (the buffer's), which lets the last block run past the line.
+void markCommasAndQuotes(const char* data, size_t end, size_t readable, quint64* commas, quint64* quotes)
+{
+    const size_t words = (end + 63) / 64;
+    std::fill_n(commas, words, 0);
+    std::fill_n(quotes, words, 0);
+    size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i comma = _mm_set1_epi8(',');
+    const __m128i quote = _mm_set1_epi8('"');
+    for (; i < end && i + 16 <= readable; i += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+        quint64 inLine = 0xFFFF;
+        if (end - i < 16)
+            inLine = (quint64(1) << (end - i)) - 1;
+        commas[i / 64] |= (quint64(quint32(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, comma)))) & inLine) << (i % 64);
+        quotes[i / 64] |= (quint64(quint32(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, quote)))) & inLine) << (i % 64);
+    }
+#else
+    Q_UNUSED(readable);
+#endif
+    for (; i < end; ++i) {
+        if (data[i] == ',')
+            commas[i / 64] |= quint64(1) << (i % 64);
+        else if (data[i] == '"')
+            quotes[i / 64] |= quint64(1) << (i % 64);
+    }
+}
+
+// The first marked byte from `from` on, before end; end when there is none.
+size_t nextMarked(const quint64* marks, size_t from, size_t end)
+{
+    if (from >= end)
+        return end;
+    const size_t words = (end + 63) / 64;
+    size_t word = from / 64;
+    quint64 bits = marks[word] & (~quint64(0) << (from % 64));
+    while (bits == 0) {
+        if (++word == words)
+            return end;
+        bits = marks[word];
+    }
+    return std::min(end, word * 64 + size_t(std::countr_zero(bits)));
+}
+
+// The four texts of a plain line, whose other fields are ASCII, as purchaseOf decodes them.
+HistoryTexts decodedTexts(const std::array<std::string_view, 4>& raw)
+{
+    LineEncoding encoding = LineEncoding::Utf8;
+    for (const std::string_view field : raw) {
+        if (!isUtf8(field)) {
+            encoding = LineEncoding::Cp932;
+            break;
+        }
+    }
+    HistoryTexts decoded;
+    QString* texts[] = {&decoded.category, &decoded.maker, &decoded.productName, &decoded.store};
+    for (size_t i = 0; i < 4; ++i)
+        *texts[i] = cutToWidth(withoutTextMark(textOf(raw[i], encoding)), kTextWidths[i]);
+    return decoded;
+}
+
+struct BytesHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view bytes) const noexcept { return std::hash<std::string_view>()(bytes); }
+};
+
 // libcsv reads the rows; this keeps their fields and decides what each row is. A row is taken apart line by line,
 // so that a row that turns out broken can be passed over by its first line alone and the lines after it read again.
 // The bytes come a piece at a time: only the lines from the first one of the row in progress on are kept.
-class HistoryParser {
+class HistoryParser final : public HistoryLine::TextSource {
 public:
-    explicit HistoryParser(HistoryReader::Sink sink) : m_sink(std::move(sink)) { reset(); }
+    HistoryParser(HistoryReader::LineSink sink, HistoryReader::Path path) : m_sink(std::move(sink)), m_path(path)
+    {
+        reset();
+    }
     ~HistoryParser() { csv_free(&m_parser); }
     HistoryParser(const HistoryParser&) = delete;
     HistoryParser& operator=(const HistoryParser&) = delete;
@@ -271,29 +426,44 @@ private:
         const char* data = m_buffer.constData();
         const qsizetype n = m_buffer.size();
         qsizetype i = m_scanFrom;
-        while (i < n) {
-            // The next LF, and a CR before it that might end a line of its own.
-            const auto* lf = static_cast<const char*>(std::memchr(data + i, '\n', size_t(n - i)));
-            const qsizetype lfAt = lf ? qsizetype(lf - data) : n;
-            const auto* cr = static_cast<const char*>(std::memchr(data + i, '\r', size_t(lfAt - i)));
-            if (cr && (cr - data) + 1 < lfAt) {
-                m_starts.push_back(qsizetype(cr - data) + 1); // a CR that no LF follows
-                i = qsizetype(cr - data) + 1;
-                continue;
+        // Each CR or LF in turn: an LF ends a line, a CR ends one when the next byte is no LF.
+        const auto lineEnd = [&](qsizetype at) {
+            if (data[at] == '\n') {
+                m_starts.push_back(at + 1);
+                return true;
             }
-            if (lf) {
-                m_starts.push_back(lfAt + 1);
-                i = lfAt + 1;
-                continue;
+            if (at + 1 < n) {
+                if (data[at + 1] != '\n')
+                    m_starts.push_back(at + 1);
+                return true;
             }
-            // No LF in the bytes so far: a CR last waits for the next ones to say whether an LF follows.
-            if (cr && !atEnd) {
-                i = qsizetype(cr - data);
-                break;
+            if (!atEnd)
+                return false; // a CR last waits for the next bytes to say whether an LF follows
+            m_starts.push_back(n);
+            return true;
+        };
+#if defined(__SSE2__)
+        const __m128i lf = _mm_set1_epi8('\n');
+        const __m128i cr = _mm_set1_epi8('\r');
+        for (; i + 16 <= n; i += 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+            unsigned ends = unsigned(
+                _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, lf), _mm_cmpeq_epi8(bytes, cr))));
+            while (ends != 0) {
+                const qsizetype at = i + std::countr_zero(ends);
+                ends &= ends - 1;
+                if (!lineEnd(at)) {
+                    m_scanFrom = at;
+                    return;
+                }
             }
-            if (cr)
-                m_starts.push_back(n);
-            i = n;
+        }
+#endif
+        for (; i < n; ++i) {
+            if ((data[i] == '\n' || data[i] == '\r') && !lineEnd(i)) {
+                m_scanFrom = i;
+                return;
+            }
         }
         m_scanFrom = i;
         if (atEnd && m_starts.back() < n)
@@ -312,7 +482,7 @@ private:
                 m_rowsEndedInLine = 0;
                 const char* data = m_buffer.constData() + lineStart(line);
                 const size_t length = size_t(lineStart(line + 1) - lineStart(line));
-                if (!rowInProgress() && takePlainLine(data, length)) {
+                if (m_path == HistoryReader::Path::Fast && !rowInProgress() && takePlainLine(data, length)) {
                     m_pendingSince = line + 1;
                     m_next = line + 1;
                     continue;
@@ -358,35 +528,41 @@ private:
             --end;
         if (end > 0 && data[end - 1] == '\r')
             --end;
-        if (end == 0)
+        if (end == 0 || end > kMarkedLine)
             return false;
+        const size_t readable = size_t(m_buffer.constData() + m_buffer.size() - data);
+        markCommasAndQuotes(data, end, readable, m_commas.data(), m_quotes.data());
         const auto blank = [](char c) { return c == ' ' || c == '\t'; };
         int count = 0;
         size_t at = 0;
+        size_t spanFrom = 0;
+        size_t spanTo = 0;
         while (true) {
+            if (count == 2)
+                spanFrom = at;
             const char* field = data + at;
             size_t fieldLength = 0;
             size_t next = 0; // where the field's comma or the line's end is
             if (at < end && data[at] == '"') {
-                const void* close = std::memchr(data + at + 1, '"', end - at - 1);
-                if (!close)
+                const size_t closeAt = nextMarked(m_quotes.data(), at + 1, end);
+                if (closeAt == end)
                     return false;
-                const size_t closeAt = size_t(static_cast<const char*>(close) - data);
                 if (closeAt + 1 < end && data[closeAt + 1] != ',')
                     return false;
                 field = data + at + 1;
                 fieldLength = closeAt - at - 1;
                 next = closeAt + 1;
             } else {
-                const void* comma = std::memchr(data + at, ',', end - at);
-                next = comma ? size_t(static_cast<const char*>(comma) - data) : end;
+                next = nextMarked(m_commas.data(), at, end);
                 fieldLength = next - at;
-                if (std::memchr(field, '"', fieldLength) ||
+                if (nextMarked(m_quotes.data(), at, next) < next ||
                     (fieldLength > 0 && (blank(field[0]) || blank(field[fieldLength - 1]))))
                     return false;
             }
             if (count < kColumns)
                 m_pending[size_t(count)] = std::string_view(field, fieldLength);
+            if (count == 5)
+                spanTo = next;
             ++count;
             if (next >= end)
                 break;
@@ -399,12 +575,56 @@ private:
                 break;
             }
         }
+        if (count >= kColumns && m_seenRow && takePurchase(std::string_view(data + spanFrom, spanTo - spanFrom)))
+            return true;
         for (int i = 0; i < std::min(count, kColumns); ++i)
             m_fields[size_t(i)].assign(m_pending[size_t(i)]);
         m_fieldCount = count;
         m_rowsEndedInLine = 0;
         endRow();
         return true;
+    }
+
+    // A plain line whose date and numbers read without the spreadsheet rules is a purchase when a record can hold it,
+    // as purchaseOf would find: its texts wait until the sink asks for them. Anything else goes to purchaseOf.
+    bool takePurchase(std::string_view textSpan)
+    {
+        HistoryLine& line = m_plainLine;
+        if (!m_dateTimes.read(m_pending[0], line.date, line.time))
+            return false;
+        const std::optional<double> recordNo = plainNumber(m_pending[1]);
+        const std::optional<double> count = plainNumber(m_pending[6]);
+        const std::optional<double> unitPrice = plainNumber(m_pending[7]);
+        const std::optional<double> amount = plainNumber(m_pending[8]);
+        if (!recordNo || !count || !unitPrice || !amount)
+            return false;
+        if (*recordNo != std::floor(*recordNo) || *recordNo < 1 || *recordNo > Catalogue::kMaxRecords ||
+            !isPossiblePurchase(*count, *unitPrice, *amount))
+            return false;
+        line.recordNo = qint32(*recordNo);
+        line.count = *count;
+        line.unitPrice = *unitPrice;
+        line.amount = *amount;
+        line.rawTexts = {m_pending[2], m_pending[3], m_pending[4], m_pending[5]};
+        line.rawTextSpan = textSpan;
+        line.source = this;
+        m_rowsEndedInLine = 1;
+        m_seenRow = true;
+        m_sink(line);
+        return true;
+    }
+
+    // The texts repeat from line to line: each distinct four is decoded once. A file of very many distinct ones
+    // starts the table afresh rather than growing it.
+    const HistoryTexts& textsOf(const HistoryLine& line) override
+    {
+        constexpr size_t kMaxKept = 4096;
+        const auto found = m_plainTexts.find(line.rawTextSpan);
+        if (found != m_plainTexts.end())
+            return found->second;
+        if (m_plainTexts.size() >= kMaxKept)
+            m_plainTexts.clear();
+        return m_plainTexts.emplace(std::string(line.rawTextSpan), decodedTexts(line.rawTexts)).first->second;
     }
 
     // Lines before the row in progress are never read again.
@@ -475,7 +695,16 @@ private:
         if (count >= kColumns)
             purchase = purchaseOf(m_fields, m_texts);
         if (purchase) {
-            m_sink(std::move(*purchase));
+            HistoryLine line;
+            line.date = purchase->date;
+            line.time = purchase->time;
+            line.recordNo = purchase->recordNo;
+            line.count = purchase->count;
+            line.unitPrice = purchase->unitPrice;
+            line.amount = purchase->amount;
+            line.decoded = {std::move(purchase->category), std::move(purchase->maker),
+                            std::move(purchase->productName), std::move(purchase->store)};
+            m_sink(line);
         } else if (!m_seenRow && !(count >= 1 && startsWithDate())) {
             // The header: the first row, whatever it says, unless it is a purchase gone wrong.
         } else if (firstOfLine && m_pendingSince < m_line) {
@@ -493,7 +722,11 @@ private:
         return parseDateTime(m_fields[0], date, time);
     }
 
-    HistoryReader::Sink m_sink;
+    HistoryReader::LineSink m_sink;
+    HistoryReader::Path m_path;
+    HistoryLine m_plainLine;
+    DateTimeReader m_dateTimes;
+    std::unordered_map<std::string, HistoryTexts, BytesHash, std::equal_to<>> m_plainTexts;
     QByteArray m_buffer;
     std::vector<qsizetype> m_starts{0}; // of the lines in the buffer, and the end of the last whole one
     qsizetype m_firstLine = 0;          // the buffer's first line, counted from the file's first
@@ -503,6 +736,8 @@ private:
     bool m_initialised = false;
     std::array<std::string, kColumns> m_fields;
     std::array<std::string_view, kColumns> m_pending; // a plain line's fields, before they are taken
+    std::array<quint64, kMarkedLine / 64> m_commas{};
+    std::array<quint64, kMarkedLine / 64> m_quotes{};
     int m_fieldCount = 0;
     bool m_brokenRow = false;
     bool m_seenRow = false;
@@ -516,7 +751,7 @@ private:
 } // namespace
 
 struct HistoryReader::State {
-    explicit State(Sink sink) : parser(std::move(sink)) {}
+    State(LineSink sink, Path path) : parser(std::move(sink), path) {}
 
     // The file's encoding is told by its first bytes, which are kept until there are enough of them.
     void start(bool atEnd)
@@ -548,7 +783,34 @@ struct HistoryReader::State {
     std::optional<QStringDecoder> utf16;
 };
 
-HistoryReader::HistoryReader(Sink sink) : m_state(std::make_unique<State>(std::move(sink))) {}
+HistoryReader::HistoryReader(LineSink sink, Path path) : m_state(std::make_unique<State>(std::move(sink), path)) {}
+
+HistoryReader::HistoryReader(Sink sink, Path path)
+    : HistoryReader(LineSink([sink = std::move(sink)](const HistoryLine& line) { sink(line.purchase()); }), path)
+{
+}
+
+const HistoryTexts& HistoryLine::texts() const
+{
+    return source ? source->textsOf(*this) : decoded;
+}
+
+Purchase HistoryLine::purchase() const
+{
+    const HistoryTexts& t = texts();
+    Purchase p;
+    p.date = date;
+    p.time = time;
+    p.recordNo = recordNo;
+    p.category = t.category;
+    p.maker = t.maker;
+    p.productName = t.productName;
+    p.store = t.store;
+    p.count = count;
+    p.unitPrice = unitPrice;
+    p.amount = amount;
+    return p;
+}
 
 HistoryReader::~HistoryReader() = default;
 
@@ -633,9 +895,14 @@ void settleTakeBacks(QList<Purchase>& purchases)
 
 HistoryContents parseHistory(const QByteArray& bytes)
 {
+    return parseHistory(bytes, HistoryReader::Path::Fast);
+}
+
+HistoryContents parseHistory(const QByteArray& bytes, HistoryReader::Path path)
+{
     HistoryContents contents;
     contents.purchases.reserve(bytes.size() / 64 + 1);
-    HistoryReader reader([&contents](Purchase&& p) { contents.purchases.append(std::move(p)); });
+    HistoryReader reader([&contents](Purchase&& p) { contents.purchases.append(std::move(p)); }, path);
     reader.feed(bytes);
     contents.skippedLines = reader.finish();
     settleTakeBacks(contents.purchases);
