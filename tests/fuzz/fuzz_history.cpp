@@ -3,6 +3,7 @@
 // or a text editor. Whatever they are, the read passes over what is no purchase and counts it, and a purchase
 // appended afterwards keeps every byte that was there and reads back as the last purchase, the others unchanged.
 #include "tests/fuzz/fuzzsupport.h"
+#include "core/historyreader.h"
 #include "core/purchasehistory.h"
 
 #include <cmath>
@@ -51,6 +52,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FUZZ_CHECK(contents.purchases.size() + contents.skippedLines <= lineCount(bytes));
     for (const Purchase& p : contents.purchases)
         checkPurchase(p);
+    // Plain lines read from the bytes read as libcsv and the spreadsheet rules read them.
+    const HistoryContents full = parseHistory(bytes, HistoryReader::Path::FullRules);
+    FUZZ_CHECK(full.purchases == contents.purchases && full.skippedLines == contents.skippedLines);
 
     fuzzsupport::writeBytes(historyPath(), bytes);
     const PurchaseHistory history(fuzzsupport::workDir());
