@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstring>
 #include <csv.h>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -386,9 +387,25 @@ HistoryTexts decodedTexts(const std::array<std::string_view, 4>& raw)
     return decoded;
 }
 
+// A line's texts hashed 8 bytes at a time: the table compares the bytes anyway, the hash only has to spread them.
 struct BytesHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view bytes) const noexcept { return std::hash<std::string_view>()(bytes); }
+    size_t operator()(std::string_view bytes) const noexcept
+    {
+        constexpr quint64 kMultiplier = 0x9E3779B97F4A7C15ULL;
+        quint64 hash = bytes.size() * kMultiplier;
+        size_t at = 0;
+        for (; at + 8 <= bytes.size(); at += 8) {
+            quint64 word = 0;
+            std::memcpy(&word, bytes.data() + at, 8);
+            hash = std::rotl((hash ^ word) * kMultiplier, 29);
+        }
+        if (at < bytes.size()) {
+            quint64 word = 0;
+            std::memcpy(&word, bytes.data() + at, bytes.size() - at);
+            hash = std::rotl((hash ^ word) * kMultiplier, 29);
+        }
+        return size_t(hash ^ (hash >> 32));
+    }
 };
 
 // libcsv reads the rows; this keeps their fields and decides what each row is. A row is taken apart line by line,
@@ -618,13 +635,28 @@ private:
     // starts the table afresh rather than growing it.
     const HistoryTexts& textsOf(const HistoryLine& line) override
     {
+        // Open addressing in a table twice the size of what it keeps, so that a probe ends soon.
         constexpr size_t kMaxKept = 4096;
-        const auto found = m_plainTexts.find(line.rawTextSpan);
-        if (found != m_plainTexts.end())
-            return found->second;
-        if (m_plainTexts.size() >= kMaxKept)
-            m_plainTexts.clear();
-        return m_plainTexts.emplace(std::string(line.rawTextSpan), decodedTexts(line.rawTexts)).first->second;
+        constexpr size_t kSlots = 2 * kMaxKept;
+        if (m_plainTexts.empty())
+            m_plainTexts.resize(kSlots);
+        const size_t hash = BytesHash()(line.rawTextSpan);
+        size_t at = hash & (kSlots - 1);
+        while (const std::unique_ptr<KeptTexts>& kept = m_plainTexts[at]) {
+            if (kept->hash == hash && kept->bytes == line.rawTextSpan)
+                return kept->texts;
+            at = (at + 1) & (kSlots - 1);
+        }
+        if (m_keptTexts == kMaxKept) {
+            for (std::unique_ptr<KeptTexts>& kept : m_plainTexts)
+                kept.reset();
+            m_keptTexts = 0;
+            at = hash & (kSlots - 1);
+        }
+        ++m_keptTexts;
+        m_plainTexts[at] = std::make_unique<KeptTexts>(
+            KeptTexts{hash, std::string(line.rawTextSpan), decodedTexts(line.rawTexts)});
+        return m_plainTexts[at]->texts;
     }
 
     // Lines before the row in progress are never read again.
@@ -726,7 +758,13 @@ private:
     HistoryReader::Path m_path;
     HistoryLine m_plainLine;
     DateTimeReader m_dateTimes;
-    std::unordered_map<std::string, HistoryTexts, BytesHash, std::equal_to<>> m_plainTexts;
+    struct KeptTexts {
+        size_t hash;
+        std::string bytes;
+        HistoryTexts texts;
+    };
+    std::vector<std::unique_ptr<KeptTexts>> m_plainTexts;
+    size_t m_keptTexts = 0;
     QByteArray m_buffer;
     std::vector<qsizetype> m_starts{0}; // of the lines in the buffer, and the end of the last whole one
     qsizetype m_firstLine = 0;          // the buffer's first line, counted from the file's first
