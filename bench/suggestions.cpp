@@ -103,6 +103,18 @@ void BM_suggestionsOf(benchmark::State& state)
 }
 BENCHMARK(BM_suggestionsOf)->Unit(benchmark::kMillisecond);
 
+// Of which the history's read, as the window reads it.
+void BM_readSuggestionHistory(benchmark::State& state)
+{
+    for (auto _ : state) {
+        const Result<HistoryContents> read = readSuggestionHistory(dir());
+        if (!read || read->purchases.size() != kLines - kLines / 1000)
+            state.SkipWithError("the history did not read back");
+        benchmark::DoNotOptimize(read);
+    }
+}
+BENCHMARK(BM_readSuggestionHistory)->Unit(benchmark::kMillisecond);
+
 // The history read whole, as the windows read it before.
 void BM_readHistory(benchmark::State& state)
 {

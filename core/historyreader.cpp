@@ -636,7 +636,7 @@ private:
     const HistoryTexts& textsOf(const HistoryLine& line) override
     {
         // Open addressing in a table twice the size of what it keeps, so that a probe ends soon.
-        constexpr size_t kMaxKept = 4096;
+        constexpr size_t kMaxKept = 16384;
         constexpr size_t kSlots = 2 * kMaxKept;
         if (m_plainTexts.empty())
             m_plainTexts.resize(kSlots);

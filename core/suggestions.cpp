@@ -288,7 +288,8 @@ void settleAmongCandidates(QList<Purchase>& purchases)
 Result<HistoryContents> readSuggestionHistory(const QString& workDir)
 {
     // Every line as the reader gives it, but those of count 0, which are neither a purchase nor a take-back: one of
-    // them is kept, since a history of only such lines is still a history.
+    // them is kept, since a history of only such lines is still a history. What is kept of a line is what the rule
+    // and the pairing look at.
     HistoryContents kept;
     bool keptNoCount = false;
     const Result<qsizetype> skipped = PurchaseHistory(workDir).readLines([&](const HistoryLine& line) {
@@ -297,7 +298,16 @@ Result<HistoryContents> readSuggestionHistory(const QString& workDir)
                 return;
             keptNoCount = true;
         }
-        kept.purchases.append(line.purchase());
+        // Of the texts only the store, for the cheapest price paid; the rest stays undecoded.
+        Purchase& p = kept.purchases.emplace_back();
+        p.date = line.date;
+        p.time = line.time;
+        p.recordNo = line.recordNo;
+        p.count = line.count;
+        p.unitPrice = line.unitPrice;
+        p.amount = line.amount;
+        if (line.count > 0 && line.unitPrice > 0)
+            p.store = line.texts().store;
     });
     if (!skipped)
         return skipped.status();
