@@ -6,6 +6,7 @@
 #include "core/pagemodel.h"
 #include "core/productrecord.h"
 
+#include <QFileInfo>
 #include <QHash>
 #include <QtEndian>
 #include <algorithm>
@@ -291,8 +292,12 @@ Result<HistoryContents> readSuggestionHistory(const QString& workDir)
     // them is kept, since a history of only such lines is still a history. What is kept of a line is what the rule
     // and the pairing look at.
     HistoryContents kept;
+    const PurchaseHistory history(workDir);
+    // A line as the program writes it is some 70 bytes: room for them all at once, rather than a list grown and
+    // copied as it goes.
+    kept.purchases.reserve(qsizetype(std::min<qint64>(QFileInfo(history.filePath()).size() / 64, 1 << 22)));
     bool keptNoCount = false;
-    const Result<qsizetype> skipped = PurchaseHistory(workDir).readLines([&](const HistoryLine& line) {
+    const Result<qsizetype> skipped = history.readLines([&](const HistoryLine& line) {
         if (line.count == 0) {
             if (keptNoCount)
                 return;
