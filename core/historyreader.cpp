@@ -4,6 +4,7 @@
 #include "core/catalogue.h"
 #include "core/conversions.h"
 #include "core/cp932.h"
+#include "core/plainline.h"
 #include "core/productrecord.h"
 
 #include <QStringDecoder>
@@ -20,9 +21,6 @@
 #include <string_view>
 #include <unordered_map>
 #include <vector>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace {
 
@@ -158,82 +156,6 @@ bool parseDateTime(std::string_view s, QDate& date, QTime& time)
     return date.isValid() && time.isValid();
 }
 
-// A number of a plain line: the value std::from_chars gives the whole field, when it gives a finite one; none
-// otherwise, and the line goes the way of every other (numberField). Digits alone, the usual case, are read here.
-inline std::optional<double> plainNumber(std::string_view s)
-{
-    const size_t sign = !s.empty() && s[0] == '-' ? 1 : 0;
-    if (s.size() > sign && s.size() - sign <= 9) {
-        quint32 value = 0;
-        size_t i = sign;
-        for (; i < s.size(); ++i) {
-            const unsigned digit = unsigned(static_cast<unsigned char>(s[i])) - '0';
-            if (digit > 9)
-                break;
-            value = value * 10 + digit;
-        }
-        if (i == s.size())
-            return sign ? -double(value) : double(value); // "-0" is -0.0, as from_chars reads it
-    }
-    double value = 0;
-    const char* last = s.data() + s.size();
-    const auto [end, error] = std::from_chars(s.data(), last, value);
-    if (s.empty() || error != std::errc() || end != last || !std::isfinite(value))
-        return std::nullopt;
-    return value;
-}
-
-// The date-time as the program writes it, yyyy-MM-ddTHH:mm:ss, read as parseDateTime reads it; the lines of a day
-// share their date, which is made once. Any other form goes to parseDateTime.
-class DateTimeReader {
-public:
-    bool read(std::string_view s, QDate& date, QTime& time)
-    {
-        // The day and its T are those of the line before, most of the time: only the time is left to look at.
-        const bool sameDay = s.size() == 19 && m_dayKnown && std::memcmp(s.data(), m_day, 11) == 0;
-        if (!(sameDay ? isWrittenTime(s) : isWritten(s)))
-            return parseDateTime(s, date, time);
-        if (!sameDay) {
-            std::memcpy(m_day, s.data(), 11);
-            m_dayKnown = true;
-            m_date = QDate(number(s, 0, 4), number(s, 5, 2), number(s, 8, 2));
-        }
-        date = m_date;
-        time = QTime(number(s, 11, 2), number(s, 14, 2), number(s, 17, 2));
-        return date.isValid() && time.isValid();
-    }
-
-private:
-    static bool isWritten(std::string_view s)
-    {
-        static constexpr char kForm[] = "0000-00-00T00:00:00";
-        if (s.size() != sizeof(kForm) - 1)
-            return false;
-        for (size_t i = 0; i < s.size(); ++i) {
-            const bool digit = s[i] >= '0' && s[i] <= '9';
-            if (kForm[i] == '0' ? !digit : s[i] != kForm[i])
-                return false;
-        }
-        return true;
-    }
-    static bool isWrittenTime(std::string_view s)
-    {
-        const auto digit = [](char c) { return c >= '0' && c <= '9'; };
-        return digit(s[11]) && digit(s[12]) && s[13] == ':' && digit(s[14]) && digit(s[15]) && s[16] == ':' &&
-               digit(s[17]) && digit(s[18]);
-    }
-    static int number(std::string_view s, size_t at, size_t digits)
-    {
-        int value = 0;
-        for (size_t i = at; i < at + digits; ++i)
-            value = value * 10 + (s[i] - '0');
-        return value;
-    }
-    char m_day[11] = {};
-    bool m_dayKnown = false;
-    QDate m_date;
-};
-
 // The record's fields hold 10, 30, 50 and 20 bytes, so never more characters than that: a longer text was edited in
 // by hand, and a chart's legend or table would spend time growing with its square on it.
 constexpr std::array<qsizetype, 4> kTextWidths{10, 30, 50, 20};
@@ -321,55 +243,6 @@ std::optional<Purchase> purchaseOf(const std::array<std::string, kColumns>& f, T
     return p;
 }
 
-// A plain line is split on a bit a byte for its commas and quotes, marked 16 bytes at a time; a longer line than this
-// goes to libcsv, which reads it the same.
-constexpr size_t kMarkedLine = 1024;
-
-// readable: how many bytes from data on may be read (the buffer's), which lets the last block run past the line.
-void markCommasAndQuotes(const char* data, size_t end, size_t readable, quint64* commas, quint64* quotes)
-{
-    const size_t words = (end + 63) / 64;
-    std::fill_n(commas, words, 0);
-    std::fill_n(quotes, words, 0);
-    size_t i = 0;
-#if defined(__SSE2__)
-    const __m128i comma = _mm_set1_epi8(',');
-    const __m128i quote = _mm_set1_epi8('"');
-    for (; i < end && i + 16 <= readable; i += 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
-        quint64 inLine = 0xFFFF;
-        if (end - i < 16)
-            inLine = (quint64(1) << (end - i)) - 1;
-        commas[i / 64] |= (quint64(quint32(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, comma)))) & inLine) << (i % 64);
-        quotes[i / 64] |= (quint64(quint32(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, quote)))) & inLine) << (i % 64);
-    }
-#else
-    Q_UNUSED(readable);
-#endif
-    for (; i < end; ++i) {
-        if (data[i] == ',')
-            commas[i / 64] |= quint64(1) << (i % 64);
-        else if (data[i] == '"')
-            quotes[i / 64] |= quint64(1) << (i % 64);
-    }
-}
-
-// The first marked byte from `from` on, before end; end when there is none.
-size_t nextMarked(const quint64* marks, size_t from, size_t end)
-{
-    if (from >= end)
-        return end;
-    const size_t words = (end + 63) / 64;
-    size_t word = from / 64;
-    quint64 bits = marks[word] & (~quint64(0) << (from % 64));
-    while (bits == 0) {
-        if (++word == words)
-            return end;
-        bits = marks[word];
-    }
-    return std::min(end, word * 64 + size_t(std::countr_zero(bits)));
-}
-
 // The four texts of a plain line, whose other fields are ASCII, as purchaseOf decodes them.
 HistoryTexts decodedTexts(const std::array<std::string_view, 4>& raw)
 {
@@ -386,27 +259,6 @@ HistoryTexts decodedTexts(const std::array<std::string_view, 4>& raw)
         *texts[i] = cutToWidth(withoutTextMark(textOf(raw[i], encoding)), kTextWidths[i]);
     return decoded;
 }
-
-// A line's texts hashed 8 bytes at a time: the table compares the bytes anyway, the hash only has to spread them.
-struct BytesHash {
-    size_t operator()(std::string_view bytes) const noexcept
-    {
-        constexpr quint64 kMultiplier = 0x9E3779B97F4A7C15ULL;
-        quint64 hash = bytes.size() * kMultiplier;
-        size_t at = 0;
-        for (; at + 8 <= bytes.size(); at += 8) {
-            quint64 word = 0;
-            std::memcpy(&word, bytes.data() + at, 8);
-            hash = std::rotl((hash ^ word) * kMultiplier, 29);
-        }
-        if (at < bytes.size()) {
-            quint64 word = 0;
-            std::memcpy(&word, bytes.data() + at, bytes.size() - at);
-            hash = std::rotl((hash ^ word) * kMultiplier, 29);
-        }
-        return size_t(hash ^ (hash >> 32));
-    }
-};
 
 // libcsv reads the rows; this keeps their fields and decides what each row is. A row is taken apart line by line,
 // so that a row that turns out broken can be passed over by its first line alone and the lines after it read again.
@@ -545,10 +397,10 @@ private:
             --end;
         if (end > 0 && data[end - 1] == '\r')
             --end;
-        if (end == 0 || end > kMarkedLine)
+        if (end == 0 || end > plainline::kMarkedLine)
             return false;
         const size_t readable = size_t(m_buffer.constData() + m_buffer.size() - data);
-        markCommasAndQuotes(data, end, readable, m_commas.data(), m_quotes.data());
+        plainline::markCommasAndQuotes(data, end, readable, m_commas.data(), m_quotes.data());
         const auto blank = [](char c) { return c == ' ' || c == '\t'; };
         int count = 0;
         size_t at = 0;
@@ -561,7 +413,7 @@ private:
             size_t fieldLength = 0;
             size_t next = 0; // where the field's comma or the line's end is
             if (at < end && data[at] == '"') {
-                const size_t closeAt = nextMarked(m_quotes.data(), at + 1, end);
+                const size_t closeAt = plainline::nextMarked(m_quotes.data(), at + 1, end);
                 if (closeAt == end)
                     return false;
                 if (closeAt + 1 < end && data[closeAt + 1] != ',')
@@ -570,9 +422,9 @@ private:
                 fieldLength = closeAt - at - 1;
                 next = closeAt + 1;
             } else {
-                next = nextMarked(m_commas.data(), at, end);
+                next = plainline::nextMarked(m_commas.data(), at, end);
                 fieldLength = next - at;
-                if (nextMarked(m_quotes.data(), at, next) < next ||
+                if (plainline::nextMarked(m_quotes.data(), at, next) < next ||
                     (fieldLength > 0 && (blank(field[0]) || blank(field[fieldLength - 1]))))
                     return false;
             }
@@ -607,12 +459,15 @@ private:
     bool takePurchase(std::string_view textSpan)
     {
         HistoryLine& line = m_plainLine;
-        if (!m_dateTimes.read(m_pending[0], line.date, line.time))
+        const bool dated = m_dateTimes.readWritten(m_pending[0], line.date, line.time)
+                               ? line.date.isValid() && line.time.isValid()
+                               : parseDateTime(m_pending[0], line.date, line.time);
+        if (!dated)
             return false;
-        const std::optional<double> recordNo = plainNumber(m_pending[1]);
-        const std::optional<double> count = plainNumber(m_pending[6]);
-        const std::optional<double> unitPrice = plainNumber(m_pending[7]);
-        const std::optional<double> amount = plainNumber(m_pending[8]);
+        const std::optional<double> recordNo = plainline::number(m_pending[1]);
+        const std::optional<double> count = plainline::number(m_pending[6]);
+        const std::optional<double> unitPrice = plainline::number(m_pending[7]);
+        const std::optional<double> amount = plainline::number(m_pending[8]);
         if (!recordNo || !count || !unitPrice || !amount)
             return false;
         if (*recordNo != std::floor(*recordNo) || *recordNo < 1 || *recordNo > Catalogue::kMaxRecords ||
@@ -640,7 +495,7 @@ private:
         constexpr size_t kSlots = 2 * kMaxKept;
         if (m_plainTexts.empty())
             m_plainTexts.resize(kSlots);
-        const size_t hash = BytesHash()(line.rawTextSpan);
+        const size_t hash = plainline::hashOf(line.rawTextSpan);
         size_t at = hash & (kSlots - 1);
         while (const std::unique_ptr<KeptTexts>& kept = m_plainTexts[at]) {
             if (kept->hash == hash && kept->bytes == line.rawTextSpan)
@@ -757,7 +612,7 @@ private:
     HistoryReader::LineSink m_sink;
     HistoryReader::Path m_path;
     HistoryLine m_plainLine;
-    DateTimeReader m_dateTimes;
+    plainline::DateTimeReader m_dateTimes;
     struct KeptTexts {
         size_t hash;
         std::string bytes;
@@ -774,8 +629,8 @@ private:
     bool m_initialised = false;
     std::array<std::string, kColumns> m_fields;
     std::array<std::string_view, kColumns> m_pending; // a plain line's fields, before they are taken
-    std::array<quint64, kMarkedLine / 64> m_commas{};
-    std::array<quint64, kMarkedLine / 64> m_quotes{};
+    std::array<quint64, plainline::kMarkedLine / 64> m_commas{};
+    std::array<quint64, plainline::kMarkedLine / 64> m_quotes{};
     int m_fieldCount = 0;
     bool m_brokenRow = false;
     bool m_seenRow = false;
@@ -828,26 +683,10 @@ HistoryReader::HistoryReader(Sink sink, Path path)
 {
 }
 
-const HistoryTexts& HistoryLine::texts() const
-{
-    return source ? source->textsOf(*this) : decoded;
-}
-
 Purchase HistoryLine::purchase() const
 {
     const HistoryTexts& t = texts();
-    Purchase p;
-    p.date = date;
-    p.time = time;
-    p.recordNo = recordNo;
-    p.category = t.category;
-    p.maker = t.maker;
-    p.productName = t.productName;
-    p.store = t.store;
-    p.count = count;
-    p.unitPrice = unitPrice;
-    p.amount = amount;
-    return p;
+    return {date, time, recordNo, t.category, t.maker, t.productName, t.store, count, unitPrice, amount};
 }
 
 HistoryReader::~HistoryReader() = default;

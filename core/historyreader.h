@@ -33,7 +33,7 @@ public:
     double unitPrice = 0;
     double amount = 0;
 
-    [[nodiscard]] const HistoryTexts& texts() const;
+    [[nodiscard]] const HistoryTexts& texts() const { return source ? source->textsOf(*this) : decoded; }
     [[nodiscard]] Purchase purchase() const;
 
     // Where the texts come from: a line read on the plain path asks the reader for them.
