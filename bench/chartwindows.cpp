@@ -3,6 +3,7 @@
 // painted, beside the floor: the same file read in pieces of a MiB, as a streaming read does, without a copy.
 // "--memory LINES floor|price|spending|whole" instead prints the peak memory that read adds.
 
+#include "core/history/historyreader.h"
 #include "core/history/historysummary.h"
 #include "core/history/purchasehistory.h"
 #include "ui/charts/chartoutput.h"
@@ -141,6 +142,19 @@ void BM_readEach(benchmark::State& state)
     }
 }
 BENCHMARK(BM_readEach)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// Of which the reader alone: every line's date and numbers, no text decoded.
+void BM_readLines(benchmark::State& state)
+{
+    const History& h = history(int(state.range(0)));
+    for (auto _ : state) {
+        qsizetype lines = 0;
+        const Result<qsizetype> skipped = PurchaseHistory(h.dir.path()).readLines([&](const HistoryLine&) { ++lines; });
+        if (!skipped || lines != h.lines)
+            state.SkipWithError("the history did not read back");
+    }
+}
+BENCHMARK(BM_readLines)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 // The whole history kept, as the windows read it before.
 void BM_readWhole(benchmark::State& state)

@@ -105,17 +105,63 @@ void BM_suggestionsOf(benchmark::State& state)
 }
 BENCHMARK(BM_suggestionsOf)->Unit(benchmark::kMillisecond);
 
-// The floor: the history read as the charts read it.
+// Of which the history's read, as the window reads it.
+void BM_readSuggestionHistory(benchmark::State& state)
+{
+    for (auto _ : state) {
+        const Result<HistoryContents> read = readSuggestionHistory(dir());
+        if (!read || read->purchases.size() != kLines - kLines / 1000)
+            state.SkipWithError("the history did not read back");
+        benchmark::DoNotOptimize(read);
+    }
+}
+BENCHMARK(BM_readSuggestionHistory)->Unit(benchmark::kMillisecond);
+
+// The history read whole, as the windows read it before.
 void BM_readHistory(benchmark::State& state)
 {
     for (auto _ : state) {
         const Result<HistoryContents> read = PurchaseHistory(dir()).read();
-        if (!read || read->purchases.size() != kLines + kLines / 1000)
+        if (!read || read->purchases.size() != kLines - kLines / 1000) // each take-back cancels its purchase
             state.SkipWithError("the history did not read back");
         benchmark::DoNotOptimize(read);
     }
 }
 BENCHMARK(BM_readHistory)->Unit(benchmark::kMillisecond);
+
+// The streaming floor: the same history read in pieces of a MiB, each piece looked at once (its line ends counted).
+void BM_floor(benchmark::State& state)
+{
+    QByteArray chunk(1 << 20, Qt::Uninitialized);
+    for (auto _ : state) {
+        QFile file(QDir(dir()).filePath(QString::fromUtf16(kPurchaseHistoryFileName)));
+        if (!file.open(QIODevice::ReadOnly)) {
+            state.SkipWithError("cannot read the history");
+            return;
+        }
+        qsizetype lines = 0;
+        qint64 read = 0;
+        while ((read = file.read(chunk.data(), chunk.size())) > 0)
+            lines += QByteArrayView(chunk.constData(), read).count('\n');
+        benchmark::DoNotOptimize(lines);
+    }
+}
+BENCHMARK(BM_floor)->Unit(benchmark::kMillisecond);
+
+// Of which the catalogue's part: its whole file read and its named products listed.
+void BM_catalogueProducts(benchmark::State& state)
+{
+    Catalogue catalogue(dir());
+    for (auto _ : state) {
+        const Result<QByteArray> records = catalogue.readAllRecords();
+        if (!records) {
+            state.SkipWithError("the catalogue did not read");
+            return;
+        }
+        benchmark::DoNotOptimize(catalogueProducts(*records));
+    }
+}
+BENCHMARK(BM_catalogueProducts)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -3,15 +3,19 @@
 
 #include "core/files/catalogue.h"
 #include "core/files/productrecord.h"
+#include "core/history/plainline.h"
 #include "core/text/conversions.h"
 #include "core/text/cp932.h"
 
 #include <QStringDecoder>
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <csv.h>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,7 +32,7 @@ constexpr int kColumns = 9;
 // a row that runs on for longer than this is taken as broken.
 constexpr qsizetype kMaxLinesPerRow = 64;
 
-bool isAscii(const std::string& bytes)
+bool isAscii(std::string_view bytes)
 {
     for (const char c : bytes) {
         if (static_cast<unsigned char>(c) >= 0x80)
@@ -37,7 +41,7 @@ bool isAscii(const std::string& bytes)
     return true;
 }
 
-bool isUtf8(const std::string& bytes)
+bool isUtf8(std::string_view bytes)
 {
     if (isAscii(bytes))
         return true;
@@ -51,7 +55,7 @@ bool isUtf8(const std::string& bytes)
 // were re-saved and then appended to hold both, so each line is decided alone.
 enum class LineEncoding { Utf8, Cp932 };
 
-QString textOf(const std::string& bytes, LineEncoding encoding)
+QString textOf(std::string_view bytes, LineEncoding encoding)
 {
     if (isAscii(bytes))
         return QString::fromLatin1(bytes.data(), qsizetype(bytes.size()));
@@ -105,7 +109,7 @@ std::optional<double> numberField(const std::string& bytes, LineEncoding encodin
 }
 
 // Digits only, from minDigits to maxDigits of them; pos moves past them.
-std::optional<int> digitsAt(const std::string& s, size_t& pos, int minDigits, int maxDigits)
+std::optional<int> digitsAt(std::string_view s, size_t& pos, int minDigits, int maxDigits)
 {
     int value = 0;
     int n = 0;
@@ -120,7 +124,7 @@ std::optional<int> digitsAt(const std::string& s, size_t& pos, int minDigits, in
 }
 
 // yyyy-MM-ddTHH:mm:ss as written; a spreadsheet that saved it again may have made it yyyy/M/d H:mm[:ss].
-bool parseDateTime(const std::string& s, QDate& date, QTime& time)
+bool parseDateTime(std::string_view s, QDate& date, QTime& time)
 {
     size_t pos = 0;
     const std::optional<int> year = digitsAt(s, pos, 4, 4);
@@ -241,12 +245,32 @@ std::optional<Purchase> purchaseOf(const std::array<std::string, kColumns>& f, T
     return p;
 }
 
+// The four texts of a plain line, whose other fields are ASCII, as purchaseOf decodes them.
+HistoryTexts decodedTexts(const std::array<std::string_view, 4>& raw)
+{
+    LineEncoding encoding = LineEncoding::Utf8;
+    for (const std::string_view field : raw) {
+        if (!isUtf8(field)) {
+            encoding = LineEncoding::Cp932;
+            break;
+        }
+    }
+    HistoryTexts decoded;
+    QString* texts[] = {&decoded.category, &decoded.maker, &decoded.productName, &decoded.store};
+    for (size_t i = 0; i < 4; ++i)
+        *texts[i] = cutToWidth(withoutTextMark(textOf(raw[i], encoding)), kTextWidths[i]);
+    return decoded;
+}
+
 // libcsv reads the rows; this keeps their fields and decides what each row is. A row is taken apart line by line,
 // so that a row that turns out broken can be passed over by its first line alone and the lines after it read again.
 // The bytes come a piece at a time: only the lines from the first one of the row in progress on are kept.
-class HistoryParser {
+class HistoryParser final : public HistoryLine::TextSource {
 public:
-    explicit HistoryParser(HistoryReader::Sink sink) : m_sink(std::move(sink)) { reset(); }
+    HistoryParser(HistoryReader::LineSink sink, HistoryReader::Path path) : m_sink(std::move(sink)), m_path(path)
+    {
+        reset();
+    }
     ~HistoryParser() { csv_free(&m_parser); }
     HistoryParser(const HistoryParser&) = delete;
     HistoryParser& operator=(const HistoryParser&) = delete;
@@ -273,36 +297,54 @@ private:
         const char* data = m_buffer.constData();
         const qsizetype n = m_buffer.size();
         qsizetype i = m_scanFrom;
-        while (i < n) {
-            // The next LF, and a CR before it that might end a line of its own.
-            const auto* lf = static_cast<const char*>(std::memchr(data + i, '\n', size_t(n - i)));
-            const qsizetype lfAt = lf ? qsizetype(lf - data) : n;
-            const auto* cr = static_cast<const char*>(std::memchr(data + i, '\r', size_t(lfAt - i)));
-            if (cr && (cr - data) + 1 < lfAt) {
-                m_starts.push_back(qsizetype(cr - data) + 1); // a CR that no LF follows
-                i = qsizetype(cr - data) + 1;
-                continue;
+        // Each CR or LF in turn: an LF ends a line, a CR ends one when the next byte is no LF.
+        const auto lineEnd = [&](qsizetype at) {
+            if (data[at] == '\n') {
+                m_starts.push_back(at + 1);
+                return true;
             }
-            if (lf) {
-                m_starts.push_back(lfAt + 1);
-                i = lfAt + 1;
-                continue;
+            if (at + 1 < n) {
+                if (data[at + 1] != '\n')
+                    m_starts.push_back(at + 1);
+                return true;
             }
-            // No LF in the bytes so far: a CR last waits for the next ones to say whether an LF follows.
-            if (cr && !atEnd) {
-                i = qsizetype(cr - data);
-                break;
+            if (!atEnd)
+                return false; // a CR last waits for the next bytes to say whether an LF follows
+            m_starts.push_back(n);
+            return true;
+        };
+#if defined(__SSE2__)
+        const __m128i lf = _mm_set1_epi8('\n');
+        const __m128i cr = _mm_set1_epi8('\r');
+        for (; i + 16 <= n; i += 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+            unsigned ends =
+                unsigned(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, lf), _mm_cmpeq_epi8(bytes, cr))));
+            while (ends != 0) {
+                const qsizetype at = i + std::countr_zero(ends);
+                ends &= ends - 1;
+                if (!lineEnd(at)) {
+                    m_scanFrom = at;
+                    return;
+                }
             }
-            if (cr)
-                m_starts.push_back(n);
-            i = n;
+        }
+#endif
+        for (; i < n; ++i) {
+            if ((data[i] == '\n' || data[i] == '\r') && !lineEnd(i)) {
+                m_scanFrom = i;
+                return;
+            }
         }
         m_scanFrom = i;
         if (atEnd && m_starts.back() < n)
             m_starts.push_back(n);
     }
 
-    qsizetype lineStart(qsizetype line) const { return m_starts[size_t(line - m_firstLine)]; }
+    qsizetype lineStart(qsizetype line) const
+    {
+        return m_starts[size_t(line - m_firstLine)];
+    }
 
     void process(bool atEnd)
     {
@@ -314,7 +356,7 @@ private:
                 m_rowsEndedInLine = 0;
                 const char* data = m_buffer.constData() + lineStart(line);
                 const size_t length = size_t(lineStart(line + 1) - lineStart(line));
-                if (!rowInProgress() && takePlainLine(data, length)) {
+                if (m_path == HistoryReader::Path::Fast && !rowInProgress() && takePlainLine(data, length)) {
                     m_pendingSince = line + 1;
                     m_next = line + 1;
                     continue;
@@ -360,35 +402,41 @@ private:
             --end;
         if (end > 0 && data[end - 1] == '\r')
             --end;
-        if (end == 0)
+        if (end == 0 || end > plainline::kMarkedLine)
             return false;
+        const size_t readable = size_t(m_buffer.constData() + m_buffer.size() - data);
+        plainline::markCommasAndQuotes(data, end, readable, m_commas.data(), m_quotes.data());
         const auto blank = [](char c) { return c == ' ' || c == '\t'; };
         int count = 0;
         size_t at = 0;
+        size_t spanFrom = 0;
+        size_t spanTo = 0;
         while (true) {
+            if (count == 2)
+                spanFrom = at;
             const char* field = data + at;
             size_t fieldLength = 0;
             size_t next = 0; // where the field's comma or the line's end is
             if (at < end && data[at] == '"') {
-                const void* close = std::memchr(data + at + 1, '"', end - at - 1);
-                if (!close)
+                const size_t closeAt = plainline::nextMarked(m_quotes.data(), at + 1, end);
+                if (closeAt == end)
                     return false;
-                const size_t closeAt = size_t(static_cast<const char*>(close) - data);
                 if (closeAt + 1 < end && data[closeAt + 1] != ',')
                     return false;
                 field = data + at + 1;
                 fieldLength = closeAt - at - 1;
                 next = closeAt + 1;
             } else {
-                const void* comma = std::memchr(data + at, ',', end - at);
-                next = comma ? size_t(static_cast<const char*>(comma) - data) : end;
+                next = plainline::nextMarked(m_commas.data(), at, end);
                 fieldLength = next - at;
-                if (std::memchr(field, '"', fieldLength) ||
+                if (plainline::nextMarked(m_quotes.data(), at, next) < next ||
                     (fieldLength > 0 && (blank(field[0]) || blank(field[fieldLength - 1]))))
                     return false;
             }
             if (count < kColumns)
                 m_pending[size_t(count)] = std::string_view(field, fieldLength);
+            if (count == 5)
+                spanTo = next;
             ++count;
             if (next >= end)
                 break;
@@ -401,12 +449,74 @@ private:
                 break;
             }
         }
+        if (count >= kColumns && m_seenRow && takePurchase(std::string_view(data + spanFrom, spanTo - spanFrom)))
+            return true;
         for (int i = 0; i < std::min(count, kColumns); ++i)
             m_fields[size_t(i)].assign(m_pending[size_t(i)]);
         m_fieldCount = count;
         m_rowsEndedInLine = 0;
         endRow();
         return true;
+    }
+
+    // A plain line whose date and numbers read without the spreadsheet rules is a purchase when a record can hold it,
+    // as purchaseOf would find: its texts wait until the sink asks for them. Anything else goes to purchaseOf.
+    bool takePurchase(std::string_view textSpan)
+    {
+        HistoryLine& line = m_plainLine;
+        const bool dated = m_dateTimes.readWritten(m_pending[0], line.date, line.time)
+                               ? line.date.isValid() && line.time.isValid()
+                               : parseDateTime(m_pending[0], line.date, line.time);
+        if (!dated)
+            return false;
+        const std::optional<double> recordNo = plainline::number(m_pending[1]);
+        const std::optional<double> count = plainline::number(m_pending[6]);
+        const std::optional<double> unitPrice = plainline::number(m_pending[7]);
+        const std::optional<double> amount = plainline::number(m_pending[8]);
+        if (!recordNo || !count || !unitPrice || !amount)
+            return false;
+        if (*recordNo != std::floor(*recordNo) || *recordNo < 1 || *recordNo > Catalogue::kMaxRecords ||
+            !isPossiblePurchase(*count, *unitPrice, *amount))
+            return false;
+        line.recordNo = qint32(*recordNo);
+        line.count = *count;
+        line.unitPrice = *unitPrice;
+        line.amount = *amount;
+        line.rawTexts = {m_pending[2], m_pending[3], m_pending[4], m_pending[5]};
+        line.rawTextSpan = textSpan;
+        line.source = this;
+        m_rowsEndedInLine = 1;
+        m_seenRow = true;
+        m_sink(line);
+        return true;
+    }
+
+    // The texts repeat from line to line: each distinct four is decoded once. A file of very many distinct ones
+    // starts the table afresh rather than growing it.
+    const HistoryTexts& textsOf(const HistoryLine& line) override
+    {
+        // Open addressing in a table twice the size of what it keeps, so that a probe ends soon.
+        constexpr size_t kMaxKept = 16384;
+        constexpr size_t kSlots = 2 * kMaxKept;
+        if (m_plainTexts.empty())
+            m_plainTexts.resize(kSlots);
+        const size_t hash = plainline::hashOf(line.rawTextSpan);
+        size_t at = hash & (kSlots - 1);
+        while (const std::unique_ptr<KeptTexts>& kept = m_plainTexts[at]) {
+            if (kept->hash == hash && kept->bytes == line.rawTextSpan)
+                return kept->texts;
+            at = (at + 1) & (kSlots - 1);
+        }
+        if (m_keptTexts == kMaxKept) {
+            for (std::unique_ptr<KeptTexts>& kept : m_plainTexts)
+                kept.reset();
+            m_keptTexts = 0;
+            at = hash & (kSlots - 1);
+        }
+        ++m_keptTexts;
+        m_plainTexts[at] =
+            std::make_unique<KeptTexts>(KeptTexts{hash, std::string(line.rawTextSpan), decodedTexts(line.rawTexts)});
+        return m_plainTexts[at]->texts;
     }
 
     // Lines before the row in progress are never read again.
@@ -435,7 +545,10 @@ private:
     }
 
     // libcsv's state before the first character of a row (its ROW_NOT_BEGUN).
-    bool rowInProgress() const { return m_parser.pstate != 0; }
+    bool rowInProgress() const
+    {
+        return m_parser.pstate != 0;
+    }
 
     // The broken row's first line is counted and passed over; reading starts again on the line after it.
     qsizetype passOverBrokenRow()
@@ -477,7 +590,16 @@ private:
         if (count >= kColumns)
             purchase = purchaseOf(m_fields, m_texts);
         if (purchase) {
-            m_sink(std::move(*purchase));
+            HistoryLine line;
+            line.date = purchase->date;
+            line.time = purchase->time;
+            line.recordNo = purchase->recordNo;
+            line.count = purchase->count;
+            line.unitPrice = purchase->unitPrice;
+            line.amount = purchase->amount;
+            line.decoded = {std::move(purchase->category), std::move(purchase->maker), std::move(purchase->productName),
+                            std::move(purchase->store)};
+            m_sink(line);
         } else if (!m_seenRow && !(count >= 1 && startsWithDate())) {
             // The header: the first row, whatever it says, unless it is a purchase gone wrong.
         } else if (firstOfLine && m_pendingSince < m_line) {
@@ -495,7 +617,17 @@ private:
         return parseDateTime(m_fields[0], date, time);
     }
 
-    HistoryReader::Sink m_sink;
+    HistoryReader::LineSink m_sink;
+    HistoryReader::Path m_path;
+    HistoryLine m_plainLine;
+    plainline::DateTimeReader m_dateTimes;
+    struct KeptTexts {
+        size_t hash;
+        std::string bytes;
+        HistoryTexts texts;
+    };
+    std::vector<std::unique_ptr<KeptTexts>> m_plainTexts;
+    size_t m_keptTexts = 0;
     QByteArray m_buffer;
     std::vector<qsizetype> m_starts{0}; // of the lines in the buffer, and the end of the last whole one
     qsizetype m_firstLine = 0;          // the buffer's first line, counted from the file's first
@@ -505,6 +637,8 @@ private:
     bool m_initialised = false;
     std::array<std::string, kColumns> m_fields;
     std::array<std::string_view, kColumns> m_pending; // a plain line's fields, before they are taken
+    std::array<quint64, plainline::kMarkedLine / 64> m_commas{};
+    std::array<quint64, plainline::kMarkedLine / 64> m_quotes{};
     int m_fieldCount = 0;
     bool m_brokenRow = false;
     bool m_seenRow = false;
@@ -518,7 +652,7 @@ private:
 } // namespace
 
 struct HistoryReader::State {
-    explicit State(Sink sink) : parser(std::move(sink)) {}
+    State(LineSink sink, Path path) : parser(std::move(sink), path) {}
 
     // The file's encoding is told by its first bytes, which are kept until there are enough of them.
     void start(bool atEnd)
@@ -550,7 +684,18 @@ struct HistoryReader::State {
     std::optional<QStringDecoder> utf16;
 };
 
-HistoryReader::HistoryReader(Sink sink) : m_state(std::make_unique<State>(std::move(sink))) {}
+HistoryReader::HistoryReader(LineSink sink, Path path) : m_state(std::make_unique<State>(std::move(sink), path)) {}
+
+HistoryReader::HistoryReader(Sink sink, Path path)
+    : HistoryReader(LineSink([sink = std::move(sink)](const HistoryLine& line) { sink(line.purchase()); }), path)
+{
+}
+
+Purchase HistoryLine::purchase() const
+{
+    const HistoryTexts& t = texts();
+    return {date, time, recordNo, t.category, t.maker, t.productName, t.store, count, unitPrice, amount};
+}
 
 HistoryReader::~HistoryReader() = default;
 
@@ -635,9 +780,14 @@ void settleTakeBacks(QList<Purchase>& purchases)
 
 HistoryContents parseHistory(const QByteArray& bytes)
 {
+    return parseHistory(bytes, HistoryReader::Path::Fast);
+}
+
+HistoryContents parseHistory(const QByteArray& bytes, HistoryReader::Path path)
+{
     HistoryContents contents;
     contents.purchases.reserve(bytes.size() / 64 + 1);
-    HistoryReader reader([&contents](Purchase&& p) { contents.purchases.append(std::move(p)); });
+    HistoryReader reader([&contents](Purchase&& p) { contents.purchases.append(std::move(p)); }, path);
     reader.feed(bytes);
     contents.skippedLines = reader.finish();
     settleTakeBacks(contents.purchases);

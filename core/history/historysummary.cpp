@@ -79,19 +79,43 @@ SpendingTally::SpendingTally(const QDate& today)
     m_monthStarts.push_back(thisMonth.addMonths(1).toJulianDay());
 }
 
-void SpendingTally::add(const Purchase& p)
+int SpendingTally::monthOf(const QDate& date) const
 {
     // By day numbers: a date's year and month are worked out from its day number each time they are asked for.
-    const qint64 day = p.date.toJulianDay();
+    const qint64 day = date.toJulianDay();
     if (day < m_monthStarts.front() || day >= m_monthStarts.back())
+        return -1;
+    return int(std::upper_bound(m_monthStarts.begin(), m_monthStarts.end(), day) - m_monthStarts.begin()) - 1;
+}
+
+int SpendingTally::slotOf(const QString& text)
+{
+    const QString category = text.trimmed().isEmpty() ? QString::fromUtf16(kUncategorised) : text;
+    const auto found = m_slots.constFind(category);
+    if (found != m_slots.cend())
+        return *found;
+    m_slots.insert(category, int(m_categories.size()));
+    m_categories.append(category);
+    m_amounts.append(QList<double>(12, 0.0));
+    return int(m_categories.size()) - 1;
+}
+
+void SpendingTally::add(const Purchase& p)
+{
+    const int month = monthOf(p.date);
+    if (month >= 0)
+        m_amounts[slotOf(p.category)][month] += p.amount;
+}
+
+void SpendingTally::add(const HistoryLine& line)
+{
+    const int month = monthOf(line.date);
+    if (month < 0)
         return;
-    const int month =
-        int(std::upper_bound(m_monthStarts.begin(), m_monthStarts.end(), day) - m_monthStarts.begin()) - 1;
-    const QString category = p.category.trimmed().isEmpty() ? QString::fromUtf16(kUncategorised) : p.category;
-    QList<double>& amounts = m_byCategory[category];
-    if (amounts.isEmpty())
-        amounts.resize(12, 0.0);
-    amounts[month] += p.amount;
+    const HistoryTexts& texts = line.texts();
+    if (texts.slot < 0)
+        texts.slot = slotOf(texts.category);
+    m_amounts[texts.slot][month] += line.amount;
 }
 
 SpendingChartData SpendingTally::result(qsizetype skippedLines) const
@@ -107,22 +131,22 @@ SpendingChartData SpendingTally::result(qsizetype skippedLines) const
         double sum;
     };
     QList<Ranked> ranked;
-    for (auto it = m_byCategory.cbegin(); it != m_byCategory.cend(); ++it) {
+    for (qsizetype slot = 0; slot < m_categories.size(); ++slot) {
         double sum = 0;
         bool spent = false;
-        for (const double amount : it.value()) {
+        for (const double amount : m_amounts[slot]) {
             sum += amount;
             spent = spent || amount != 0;
         }
         if (spent)
-            ranked.append({it.key(), sum});
+            ranked.append({m_categories[slot], sum});
     }
     std::sort(ranked.begin(), ranked.end(),
               [](const Ranked& a, const Ranked& b) { return a.sum != b.sum ? a.sum > b.sum : a.name < b.name; });
 
     QList<double> rest(12, 0.0);
     for (qsizetype i = 0; i < ranked.size(); ++i) {
-        const QList<double>& amounts = m_byCategory.value(ranked[i].name);
+        const QList<double>& amounts = m_amounts[m_slots.value(ranked[i].name)];
         if (i < kChartCategories) {
             data.categories.append(ranked[i].name);
             data.amounts.append(amounts);
@@ -156,17 +180,23 @@ SpendingChartData spendingChartOf(const HistoryContents& history, const QDate& t
 
 Result<PriceChartData> readPriceChart(const PurchaseHistory& history, qint32 recordNo)
 {
-    const Result<HistoryContents> read =
-        history.readWhere([recordNo](const Purchase& p) { return p.recordNo == recordNo; });
-    if (!read)
-        return read.status();
-    return priceChartOf(*read, recordNo);
+    // Only the shown record's lines are decoded; take-backs pair within one record, so they pair among these.
+    HistoryContents kept;
+    const Result<qsizetype> skipped = history.readLines([&kept, recordNo](const HistoryLine& line) {
+        if (line.recordNo == recordNo)
+            kept.purchases.append(line.purchase());
+    });
+    if (!skipped)
+        return skipped.status();
+    kept.skippedLines = *skipped;
+    settleTakeBacks(kept.purchases);
+    return priceChartOf(kept, recordNo);
 }
 
 Result<SpendingChartData> readSpendingChart(const PurchaseHistory& history, const QDate& today)
 {
     SpendingTally tally(today);
-    const Result<qsizetype> skipped = history.readEach([&tally](Purchase&& p) { tally.add(p); });
+    const Result<qsizetype> skipped = history.readLines([&tally](const HistoryLine& line) { tally.add(line); });
     if (!skipped)
         return skipped.status();
     return tally.result(*skipped);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/history/historyreader.h"
 #include "core/history/purchasehistory.h"
 
 #include <QDate>
@@ -90,12 +91,20 @@ class SpendingTally {
 public:
     explicit SpendingTally(const QDate& today);
     void add(const Purchase& purchase);
+    // The same for a line as read: its texts are looked at only when it falls in the twelve months, and a category
+    // once per distinct texts.
+    void add(const HistoryLine& line);
     [[nodiscard]] SpendingChartData result(qsizetype skippedLines) const;
 
 private:
     QList<QDate> m_months;
     std::vector<qint64> m_monthStarts; // the day numbers of each month's first day, and of the next month's
-    QHash<QString, QList<double>> m_byCategory;
+    [[nodiscard]] int monthOf(const QDate& date) const;
+    [[nodiscard]] int slotOf(const QString& category);
+
+    QHash<QString, int> m_slots; // of each category, in m_amounts
+    QStringList m_categories;
+    QList<QList<double>> m_amounts;
 };
 
 // The charts read from the file as a stream, keeping only what the window shows: one record's lines, or the sums.

@@ -316,6 +316,11 @@ Result<FileUndo> PurchaseHistory::undoOfAppend(const Purchase& purchase) const
 
 Result<qsizetype> PurchaseHistory::readEach(const std::function<void(Purchase&&)>& sink) const
 {
+    return readLines([&sink](const HistoryLine& line) { sink(line.purchase()); });
+}
+
+Result<qsizetype> PurchaseHistory::readLines(const std::function<void(const HistoryLine&)>& sink) const
+{
     if (!QFileInfo::exists(m_path) && !QFileInfo(m_path).isSymLink())
         return qsizetype(0);
     QString reason;

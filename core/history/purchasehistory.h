@@ -17,6 +17,8 @@ namespace core {
 
 inline constexpr char16_t kPurchaseHistoryFileName[] = u"購入履歴.csv";
 
+class HistoryLine;
+
 // One purchase as the history keeps it: one line of "購入履歴.csv".
 struct Purchase {
     QDate date; // local time of the write
@@ -80,6 +82,8 @@ public:
     // Every readable line as it is read, a MiB of the file at a time, up to the size the file had when the read
     // began; the lines passed over come back. Take-backs are not paired: a line's sink decides what it keeps.
     [[nodiscard]] Result<qsizetype> readEach(const std::function<void(Purchase&&)>& sink) const;
+    // The same, each line as the reader gives it: its texts decoded only for the lines whose texts the sink asks for.
+    [[nodiscard]] Result<qsizetype> readLines(const std::function<void(const HistoryLine&)>& sink) const;
 
     const QString& filePath() const { return m_path; }
 

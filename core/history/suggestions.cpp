@@ -2,13 +2,17 @@
 #include "core/history/suggestions.h"
 
 #include "core/files/productrecord.h"
+#include "core/history/historyreader.h"
 #include "core/rules/pagemodel.h"
 #include "core/text/conversions.h"
 
+#include <QFileInfo>
 #include <QHash>
 #include <QtEndian>
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
+#include <vector>
 
 namespace core {
 
@@ -225,9 +229,95 @@ QList<CatalogueProduct> catalogueProducts(const QByteArray& records)
     return products;
 }
 
+namespace {
+
+// settleTakeBacks on the lines that can pair: take-backs, and purchases of a take-back's record, price and count
+// dated within a day of it (a date-time of one instant is never further apart). The others cannot pair: they are
+// left as they are, without a time zone looked up for each of them.
+void settleAmongCandidates(QList<Purchase>& purchases)
+{
+    struct Key {
+        qint32 recordNo;
+        double unitPrice;
+        double count;
+        qint64 day;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        size_t operator()(const Key& k) const noexcept
+        {
+            return qHashMulti(0, k.recordNo, k.unitPrice, k.count, k.day);
+        }
+    };
+    std::unordered_set<Key, KeyHash> takenBack;
+    for (const Purchase& p : std::as_const(purchases)) {
+        if (p.count < 0) {
+            for (const qint64 day : {-1, 0, 1})
+                takenBack.insert({p.recordNo, p.unitPrice, -p.count, p.date.toJulianDay() + day});
+        }
+    }
+    if (takenBack.empty())
+        return;
+    QList<Purchase> candidates;
+    std::vector<bool> isCandidate(size_t(purchases.size()), false);
+    for (qsizetype i = 0; i < purchases.size(); ++i) {
+        const Purchase& p = purchases.at(i);
+        if (p.count < 0 || (p.count > 0 && takenBack.count({p.recordNo, p.unitPrice, p.count, p.date.toJulianDay()}))) {
+            isCandidate[size_t(i)] = true;
+            candidates.append(p);
+        }
+    }
+    QList<Purchase> settled = candidates;
+    settleTakeBacks(settled);
+    // The settled candidates are the candidates less those that cancelled, in file order.
+    qsizetype next = 0;
+    qsizetype kept = 0;
+    for (qsizetype i = 0; i < purchases.size(); ++i) {
+        if (isCandidate[size_t(i)]) {
+            if (next == settled.size() || !(purchases.at(i) == settled.at(next)))
+                continue;
+            ++next;
+        }
+        purchases[kept++] = std::move(purchases[i]);
+    }
+    purchases.resize(kept);
+}
+
+} // namespace
+
 Result<HistoryContents> readSuggestionHistory(const QString& workDir)
 {
-    return PurchaseHistory(workDir).read();
+    // Every line as the reader gives it, but those of count 0, which are neither a purchase nor a take-back: one of
+    // them is kept, since a history of only such lines is still a history. What is kept of a line is what the rule
+    // and the pairing look at.
+    HistoryContents kept;
+    const PurchaseHistory history(workDir);
+    // A line as the program writes it is some 70 bytes: room for them all at once, rather than a list grown and
+    // copied as it goes.
+    kept.purchases.reserve(qsizetype(std::min<qint64>(QFileInfo(history.filePath()).size() / 64, 1 << 22)));
+    bool keptNoCount = false;
+    const Result<qsizetype> skipped = history.readLines([&](const HistoryLine& line) {
+        if (line.count == 0) {
+            if (keptNoCount)
+                return;
+            keptNoCount = true;
+        }
+        // Of the texts only the store, for the cheapest price paid; the rest stays undecoded.
+        Purchase& p = kept.purchases.emplace_back();
+        p.date = line.date;
+        p.time = line.time;
+        p.recordNo = line.recordNo;
+        p.count = line.count;
+        p.unitPrice = line.unitPrice;
+        p.amount = line.amount;
+        if (line.count > 0 && line.unitPrice > 0)
+            p.store = line.texts().store;
+    });
+    if (!skipped)
+        return skipped.status();
+    kept.skippedLines = *skipped;
+    settleAmongCandidates(kept.purchases);
+    return kept;
 }
 
 } // namespace core

@@ -5,8 +5,10 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cmath>
 
 using namespace core;
 
@@ -38,6 +40,20 @@ QList<qint32> recordNumbers(const HistoryContents& contents)
     for (const Purchase& p : contents.purchases)
         numbers << p.recordNo;
     return numbers;
+}
+
+// Two reads alike to the sign of a zero: the same purchases, the same lines passed over.
+void compareReads(const HistoryContents& fast, const HistoryContents& full)
+{
+    QCOMPARE(fast.skippedLines, full.skippedLines);
+    QCOMPARE(fast.purchases, full.purchases);
+    for (qsizetype i = 0; i < fast.purchases.size(); ++i) {
+        const Purchase& a = fast.purchases.at(i);
+        const Purchase& b = full.purchases.at(i);
+        QCOMPARE(std::signbit(a.count), std::signbit(b.count));
+        QCOMPARE(std::signbit(a.unitPrice), std::signbit(b.unitPrice));
+        QCOMPARE(std::signbit(a.amount), std::signbit(b.amount));
+    }
 }
 
 QString historyPath(const QTemporaryDir& dir)
@@ -77,6 +93,9 @@ private Q_SLOTS:
     void parse_fieldForms();
     void reader_inPieces_readsAsWhole_data();
     void reader_inPieces_readsAsWhole();
+    void fastPath_readsAsTheFullRules_data();
+    void fastPath_readsAsTheFullRules();
+    void fastPath_generatedLines_readAsTheFullRules();
     void readEach_readsTheFileAsItWasWhenItBegan();
     void read_missingFile_isEmpty();
     void read_folderOfThatName_fails();
@@ -535,6 +554,95 @@ void TestPurchaseHistory::reader_inPieces_readsAsWhole()
         QCOMPARE(::recordNumbers(contents), recordNumbers);
         QCOMPARE(contents.skippedLines, skipped);
         QCOMPARE(contents.purchases, parseHistory(bytes).purchases);
+    }
+}
+
+void TestPurchaseHistory::fastPath_readsAsTheFullRules_data()
+{
+    parse_toleratesEditedLines_data();
+    for (const char* file : {"currency-and-note-utf8.csv", "currency-and-note-shift-jis.csv",
+                             "currency-and-note-unicode.csv", "formulas-resaved.csv", "formulas-ssconvert.csv"}) {
+        QTest::newRow(file) << fileBytes(QFINDTESTDATA(QStringLiteral("historyfiles/") + QLatin1String(file)))
+                            << QList<qint32>{} << -1;
+    }
+}
+
+// Plain lines read from the bytes give what libcsv and the spreadsheet rules give, line for line.
+void TestPurchaseHistory::fastPath_readsAsTheFullRules()
+{
+    QFETCH(QByteArray, bytes);
+    compareReads(parseHistory(bytes, HistoryReader::Path::Fast), parseHistory(bytes, HistoryReader::Path::FullRules));
+}
+
+// Lines made of fields in every form the reader meets, plain and not: whatever the mix, the two paths agree.
+void TestPurchaseHistory::fastPath_generatedLines_readAsTheFullRules()
+{
+    const QList<QByteArray> dates{"2026-12-01T10:00:00",
+                                  "2026-12-01T10:00:59",
+                                  "2026-12-02T23:59:59",
+                                  "2026-02-30T10:00:00",
+                                  "2026-12-01T24:00:00",
+                                  "2026-12-01T10:60:00",
+                                  "2026/12/1 10:00",
+                                  "2026-12-01 10:00:00",
+                                  "2026-1-5T8:00",
+                                  "2024-02-29T00:00:00",
+                                  "2025-02-29T00:00:00",
+                                  "２０２６-12-01T10:00:00",
+                                  "2026-12-01T10:00:00 ",
+                                  "\"2026-12-01T10:00:00\"",
+                                  "2026-12-01T10:00:0a",
+                                  "2026-12-01X10:00:00",
+                                  ""};
+    const QList<QByteArray> records{"1",   "7",   "32767", "32768", "0",     "-1", "1.0", "1.5",
+                                    "007", "1e1", "+3",    "３",    "\"5\"", " 5", ""};
+    const QList<QByteArray> numbers{
+        "1",     "2",     "-1",     "-0",         "0",          "0.5",   "98.5", "-98.5",        "1e3",
+        "32767", "32768", "-32768", "1073676289", "1073676290", "inf",   "nan",  "1e400",        "+1",
+        "１",    "￥198", "¥198",   "198円",      "\"1,000\"",  "\\100", "－２", "\"-￥1,980\"", ".5",
+        "5.",    "0x10",  "",       "\"2\"",      " 2",         "2 ",    "-",    "1234567890",   "-999999999"};
+    const QList<QByteArray> texts{"食品",
+                                  "\"食品\"",
+                                  "",
+                                  "\"\"",
+                                  "'=1+1",
+                                  "\"'@sum\"",
+                                  "\x8B\x8D\x93\xFB",
+                                  "\"\x8B\x8D\x93\xFB\"",
+                                  "ﾊﾟﾝ",
+                                  "abc",
+                                  "\"食,品\"",
+                                  "\"食\"\"品\"",
+                                  " 食品",
+                                  "\xE9\xA3",
+                                  "0123456789012345678901234567890123456789012345678901",
+                                  "\xEF\xBF\xBD",
+                                  "a\\b",
+                                  "\"a\rb\"",
+                                  "\"\""};
+    const QList<QByteArray> ends{"\r\n", "\r\n", "\r\n", "\n", "\r", ",\r\n", ",memo\r\n", ",\"x\r\ny\"\r\n"};
+    QRandomGenerator random(27);
+    const auto pick = [&random](const QList<QByteArray>& from) { return from.at(random.bounded(from.size())); };
+    for (int round = 0; round < 40; ++round) {
+        QByteArray bytes = round % 2 ? kHeader : QByteArray();
+        for (int line = 0; line < 200; ++line) {
+            // Mostly fields as the program writes them, so that most lines are fast and the others differ by a field.
+            const auto field = [&](const QList<QByteArray>& from, int written) {
+                return random.bounded(5) != 0 ? from.at(random.bounded(written)) : pick(from);
+            };
+            QByteArray l = field(dates, 3) + ',' + field(records, 3);
+            for (int t = 0; t < 4; ++t)
+                l += ',' + field(texts, 2);
+            for (int n = 0; n < 3; ++n)
+                l += ',' + field(numbers, 9);
+            bytes += l + pick(ends);
+        }
+        compareReads(parseHistory(bytes, HistoryReader::Path::Fast),
+                     parseHistory(bytes, HistoryReader::Path::FullRules));
+        if (QTest::currentTestFailed()) {
+            qWarning() << "round" << round;
+            return;
+        }
     }
 }
 

@@ -3,6 +3,9 @@
 #include "core/history/suggestions.h"
 #include "core/rules/shoppinglist.h"
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace core;
@@ -34,6 +37,23 @@ CatalogueProduct product(qint32 recordNo, const QString& name, int average = 100
             .remainingText = QString::number(stock)};
 }
 
+// Each due line as the window shows it.
+QStringList dueLines(const SuggestionsData& data)
+{
+    QStringList lines;
+    for (const Suggestion& s : data.due) {
+        lines << QStringLiteral("%1 %2 %3 %4 %5 %6 %7")
+                     .arg(s.product.recordNo)
+                     .arg(s.lastPurchase.toString(Qt::ISODate))
+                     .arg(s.usualInterval.value_or(-1))
+                     .arg(s.overdueDays.value_or(-1))
+                     .arg(s.lowStock)
+                     .arg(s.cheapestStore)
+                     .arg(s.cheapestPrice);
+    }
+    return lines;
+}
+
 } // namespace
 
 class TestSuggestions : public QObject {
@@ -48,6 +68,8 @@ private Q_SLOTS:
     void listLineNames_productLinesAndNamesAlone_data();
     void listLineNames_productLinesAndNamesAlone();
     void catalogueProducts_onlyNamedRecords();
+    void streamedRead_agreesWithTheWholeRead_data();
+    void streamedRead_agreesWithTheWholeRead();
 };
 
 // Record 3 throughout; today is 2026/12/22.
@@ -244,6 +266,58 @@ void TestSuggestions::listLineNames_productLinesAndNamesAlone()
     QFETCH(QString, name);
     QFETCH(bool, names);
     QCOMPARE(listLineNames(line, name), names);
+}
+
+void TestSuggestions::streamedRead_agreesWithTheWholeRead_data()
+{
+    QTest::addColumn<QByteArray>("lines");
+    const QByteArray bought = line("2026-12-01T10:00:00", 1, 2, 120);
+    const QByteArray takenBack = line("2026-12-01T10:00:00", 1, -2, 120);
+    QTest::newRow("no history") << QByteArray();
+    QTest::newRow("only lines of count 0") << line("2026-12-01T10:00:00", 1, 0) + line("2026-12-02T10:00:00", 2, 0);
+    QTest::newRow("a purchase and its take-back alone") << bought + takenBack;
+    QTest::newRow("a take-back before its purchase, another left") << takenBack + bought + bought;
+    QTest::newRow("a take-back of another time, price or count")
+        << bought + line("2026-12-01T10:00:01", 1, -2, 120) + line("2026-12-01T10:00:00", 1, -2, 121) +
+               line("2026-12-01T10:00:00", 1, -1, 120) + line("2026-12-02T10:00:00", 1, -2, 120);
+    QTest::newRow("future lines and lines passed over")
+        << line("2026-11-01T10:00:00", 1) + line("2026-11-08T10:00:00", 1) + "2026-11-09T10:00:00,1,x\r\n" +
+               line("2026-11-15T10:00:00", 1) + line("2026-12-30T10:00:00", 1) + line("2026-12-30T10:00:00", 1, -1);
+    // Three products bought at their own pace, each tenth purchase taken back, cheapest stores changing.
+    QByteArray many;
+    for (int i = 0; i < 300; ++i) {
+        const QDate day = kToday.addDays(-200 + i * 2 / 3);
+        const QByteArray when = day.toString(Qt::ISODate).toLatin1() + "T1" + QByteArray::number(i % 10) + ":00:00";
+        const int record = 1 + i % 3;
+        const int price = 100 + (i * 7) % 30;
+        const char* store = i % 4 == 0 ? "イオン" : "駅前店";
+        many += line(when.constData(), record, 1 + i % 2, price, "牛乳", store);
+        if (i % 10 == 0)
+            many += line(when.constData(), record, -(1 + i % 2), price, "牛乳", store);
+    }
+    QTest::newRow("three products, take-backs among them") << many;
+}
+
+// The window's read keeps only what its rule looks at; what it finds is what the whole history gives.
+void TestSuggestions::streamedRead_agreesWithTheWholeRead()
+{
+    QFETCH(QByteArray, lines);
+    QTemporaryDir dir;
+    QFile file(QDir(dir.path()).filePath(QString::fromUtf16(kPurchaseHistoryFileName)));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QVERIFY(file.write(historyHeader() + lines) > 0);
+    file.close();
+    const Result<HistoryContents> whole = PurchaseHistory(dir.path()).read();
+    const Result<HistoryContents> streamed = readSuggestionHistory(dir.path());
+    QVERIFY(whole.ok() && streamed.ok());
+    const QList<CatalogueProduct> catalogue{product(1, QStringLiteral("牛乳")), product(2, QStringLiteral("卵")),
+                                            product(3, QStringLiteral("パン"))};
+    const SuggestionsData expected = suggestionsOf(*whole, catalogue, {}, kToday);
+    const SuggestionsData found = suggestionsOf(*streamed, catalogue, {}, kToday);
+    QCOMPARE(dueLines(found), dueLines(expected));
+    QCOMPARE(found.emptyReason, expected.emptyReason);
+    QCOMPARE(found.skippedLines, expected.skippedLines);
+    QCOMPARE(purchaseDaysOf(streamed->purchases, 1, kToday).days, purchaseDaysOf(whole->purchases, 1, kToday).days);
 }
 
 void TestSuggestions::catalogueProducts_onlyNamedRecords()

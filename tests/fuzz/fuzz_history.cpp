@@ -2,6 +2,7 @@
 // The bytes of the purchase history "購入履歴.csv", as a person may have left them after editing it in a spreadsheet
 // or a text editor. Whatever they are, the read passes over what is no purchase and counts it, and a purchase
 // appended afterwards keeps every byte that was there and reads back as the last purchase, the others unchanged.
+#include "core/history/historyreader.h"
 #include "core/history/purchasehistory.h"
 #include "tests/fuzz/fuzzsupport.h"
 
@@ -53,6 +54,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FUZZ_CHECK(contents.purchases.size() + contents.skippedLines <= lineCount(bytes));
     for (const Purchase& p : contents.purchases)
         checkPurchase(p);
+    // Plain lines read from the bytes read as libcsv and the spreadsheet rules read them.
+    const HistoryContents full = parseHistory(bytes, HistoryReader::Path::FullRules);
+    FUZZ_CHECK(full.purchases == contents.purchases && full.skippedLines == contents.skippedLines);
 
     fuzzsupport::writeBytes(historyPath(), bytes);
     const PurchaseHistory history(fuzzsupport::workDir());
