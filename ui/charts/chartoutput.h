@@ -2,7 +2,10 @@
 #pragma once
 
 #include <QString>
+#include <memory>
 
+class MessageBoxes;
+class PrintServer;
 class QPrinter;
 class QWidget;
 
@@ -16,9 +19,22 @@ public:
     virtual bool confirmPrint(QPrinter& printer, QWidget* parent) = 0;
 };
 
-// The system's file dialog and print dialog.
+// The system's file dialog and print dialog. The print server is asked before the dialog opens and again before its
+// OK hands over to the printer, as the shopping list's print does: the dialog and its OK would wait for a server that
+// hangs without end. Without an answer the messages go through boxes, when given, and a PDF file is offered instead.
 class QtChartOutput final : public ChartOutput {
 public:
+    explicit QtChartOutput(MessageBoxes* boxes = nullptr, std::unique_ptr<PrintServer> server = nullptr);
+    ~QtChartOutput() override;
+    QtChartOutput(const QtChartOutput&) = delete;
+    QtChartOutput& operator=(const QtChartOutput&) = delete;
+
     QString pngPath(QWidget* parent, const QString& suggestedName) override;
     bool confirmPrint(QPrinter& printer, QWidget* parent) override;
+
+private:
+    std::unique_ptr<PrintServer> m_server;
+    MessageBoxes* m_boxes = nullptr;
+    // Set while a print is being confirmed: a click on print that was held during a wait asks for nothing more.
+    bool m_confirming = false;
 };

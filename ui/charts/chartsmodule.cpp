@@ -3,8 +3,10 @@
 #include "ui/charts/chartsmodule.h"
 
 #include "ui/charts/chartoutput.h"
+#include "ui/print/printguard.h"
 
 #include <QWidget>
+#include <memory>
 
 using namespace core;
 
@@ -14,7 +16,10 @@ class Module final : public ChartsModule {
 public:
     QWidget* createWindow(const ChartData& data, MessageBoxes& boxes, ChartOutput* output) override
     {
-        const ChartContext context{.boxes = boxes, .output = output ? *output : m_output};
+        // The program's boxes, the same for every window of the run.
+        if (!m_output)
+            m_output = std::make_unique<QtChartOutput>(&boxes);
+        const ChartContext context{.boxes = boxes, .output = output ? *output : *m_output};
         QWidget* window = std::visit([&context](const auto& kind) { return newChartWindow(kind, context); }, data);
         window->setAttribute(Qt::WA_DeleteOnClose);
         return window;
@@ -33,7 +38,7 @@ public:
     }
 
 private:
-    QtChartOutput m_output;
+    std::unique_ptr<QtChartOutput> m_output;
 };
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "ui/common/announce.h"
 #include "ui/common/messageboxes.h"
 #include "ui/common/taborder.h"
+#include "ui/print/printguard.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -17,9 +18,9 @@
 #include <QLabel>
 #include <QLocale>
 #include <QPainter>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTableWidgetItem>
 #include <QVBoxLayout>
@@ -140,10 +141,38 @@ QString QtChartOutput::pngPath(QWidget* parent, const QString& suggestedName)
                                         QStringLiteral("PNG画像 (*.png)"));
 }
 
+QtChartOutput::QtChartOutput(MessageBoxes* boxes, std::unique_ptr<PrintServer> server)
+    : m_server(server ? std::move(server) : newCupsPrintServer()), m_boxes(boxes)
+{
+}
+
+QtChartOutput::~QtChartOutput() = default;
+
 bool QtChartOutput::confirmPrint(QPrinter& printer, QWidget* parent)
 {
-    QPrintDialog dialog(&printer, parent);
-    return dialog.exec() == QDialog::Accepted;
+    if (m_confirming)
+        return false;
+    m_confirming = true;
+    const QScopeGuard confirmed([this] { m_confirming = false; });
+
+    std::optional<ServerAnswer> unanswered;
+    if (const ServerAnswer answer = askPrintServerHoldingInput(*m_server); answer != ServerAnswer::Answers) {
+        unanswered = answer;
+    } else {
+        GuardedPrintDialog dialog(&printer, parent, [this] { return askPrintServer(*m_server); });
+        dialog.offerOnlyFirstAndLastPage();
+        if (dialog.exec() == QDialog::Accepted)
+            return true;
+        unanswered = dialog.unanswered();
+    }
+    if (!unanswered || !m_boxes)
+        return false;
+    const QString fileName = offerPdfFile(*m_boxes, parent, *unanswered, printer.docName());
+    if (fileName.isEmpty())
+        return false;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(fileName);
+    return true;
 }
 
 ChartWindow::ChartWindow(MessageBoxes& boxes, ChartOutput& output, const QString& title, const QString& pictureName)
@@ -290,6 +319,8 @@ void ChartWindow::printChart()
 {
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageOrientation(QPageLayout::Landscape);
+    // The job's name in the printer queue, and the PDF file's offered instead of a printer that does not answer.
+    printer.setDocName(m_pictureName);
     if (!m_output.confirmPrint(printer, this))
         return;
     QPainter painter;

@@ -3,42 +3,16 @@
 #pragma once
 
 #include "ui/common/printer.h"
+#include "ui/print/printguard.h"
 
 #include <QFont>
 #include <QString>
-#include <chrono>
-#include <functional>
 #include <memory>
 #include <optional>
 
 class MessageBoxes;
 class QPrinter;
 class QWidget;
-
-// What came of asking the print server whether it answers.
-enum class ServerAnswer {
-    Answers,
-    NoAnswer,   // nothing within the time: a server that hangs
-    NotRunning, // nothing listens where the server should be
-};
-
-// What the print server says about itself and the jobs handed to it. The real one asks CUPS; tests put a fake in its
-// place.
-class PrintServer {
-public:
-    virtual ~PrintServer() = default;
-    // The question whether the server answers, made on this thread and put on a thread of its own: it owns all it
-    // needs there, since a server that hangs keeps that thread past the wait, and it ends by itself within about the
-    // time. Nothing of this thread waits for it longer than the time.
-    virtual std::function<ServerAnswer()> question(std::chrono::milliseconds timeout) = 0;
-    // Told what came of the question: while the server does not answer, nothing of this thread may wait for it.
-    virtual void answered(ServerAnswer answer) { (void)answer; }
-    // After the device ended a document: why the job did not reach the printer, or nothing when it did (or when the
-    // device writes a file).
-    virtual std::optional<QString> jobRefusal(const QPrinter& device) = 0;
-    // Whether the device's printer holds its jobs (paused).
-    virtual bool holdsJobs(const QPrinter& device) = 0;
-};
 
 // The system's print dialog and a QPrinter that keeps the chosen printer and its settings for the whole run.
 class QtPrinter final : public Printer {
@@ -62,14 +36,11 @@ public:
     // The font the lines are printed in: the screens' Japanese font at a size that reads well on paper.
     static QFont printFont();
     // How long the print server may take to answer.
-    static constexpr std::chrono::milliseconds kServerTimeout{2000};
+    static constexpr std::chrono::milliseconds kServerTimeout = kPrintServerTimeout;
 
 private:
     // Made at the first print: asking the system for its printers is not paid for at start.
     QPrinter& printer();
-    // Asks the server on a thread of its own and waits for its answer, kServerTimeout at most, the windows drawn
-    // meanwhile.
-    ServerAnswer askServer();
     // Says why the printer cannot be used, asks whether to print into a PDF file instead and where to save it, and
     // sets up the PDF printer the next print uses.
     bool offerPdfFile(QWidget* window, ServerAnswer answer);
