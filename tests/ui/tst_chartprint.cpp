@@ -17,12 +17,19 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
+#include <arpa/inet.h>
 #include <functional>
 #include <memory>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 using namespace core;
 
@@ -66,6 +73,12 @@ void clickAsDesktop(QWidget* control)
     QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, control->mapTo(window, control->rect().center()));
 }
 
+void clickAsDesktop(QWidget* control, const QPoint& at)
+{
+    QWidget* window = control->window();
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, control->mapTo(window, at));
+}
+
 QPushButton* okButton(QDialog* dialog)
 {
     auto* buttons = dialog->findChild<QDialogButtonBox*>();
@@ -102,6 +115,10 @@ private Q_SLOTS:
     void print_serverThatHangsAtOk_isSaidWithinTheTime();
     void print_serverWithoutAnswer_printsIntoThePdfFileChosen();
     void print_serverThatAnswers_goesOnThroughTheDialog();
+    void print_clickDuringTheWait_isActedOnAndStartsNoSecondPrint_data();
+    void print_clickDuringTheWait_isActedOnAndStartsNoSecondPrint();
+    void print_realServerThatHangsOrIsNotRunning_data();
+    void print_realServerThatHangsOrIsNotRunning();
 
 private:
     QTemporaryDir m_dir;
@@ -220,6 +237,109 @@ void TestChartPrint::print_serverThatAnswers_goesOnThroughTheDialog()
     QCOMPARE(server->told, (QList<ServerAnswer>{ServerAnswer::Answers, ServerAnswer::Answers}));
     QCOMPARE(boxes.shown, QStringList());
     QCOMPARE(printer->outputFileName(), m_dir.filePath(QStringLiteral("answered.pdf")));
+}
+
+// A click made while the server is asked is done when the wait ends: a tab picked is picked, and a second click on
+// 「印刷」 asks for nothing more, one print at a time.
+void TestChartPrint::print_clickDuringTheWait_isActedOnAndStartsNoSecondPrint_data()
+{
+    QTest::addColumn<bool>("onPrint");
+
+    QTest::newRow("a tab") << false;
+    QTest::newRow("print again") << true;
+}
+
+void TestChartPrint::print_clickDuringTheWait_isActedOnAndStartsNoSecondPrint()
+{
+    QFETCH(bool, onPrint);
+    FakeMessageBoxes boxes;
+    boxes.setNextAnswer(false);
+    auto owned = std::make_unique<FakePrintServer>();
+    FakePrintServer* server = owned.get();
+    server->replies = {{ServerAnswer::NotRunning, 400}};
+    QtChartOutput output(&boxes, std::move(owned));
+    PriceChartWindow window(milkChart(), boxes, output);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto* tables = window.findChild<QTabWidget*>(QStringLiteral("tables"));
+    QVERIFY(tables && tables->count() >= 2);
+    QCOMPARE(tables->currentIndex(), 0);
+    auto* print = window.findChild<QPushButton*>(QStringLiteral("print"));
+    int printClicks = 0;
+    connect(print, &QPushButton::clicked, [&] { ++printClicks; });
+
+    QTimer::singleShot(100, [&] {
+        if (onPrint)
+            clickAsDesktop(print);
+        else
+            clickAsDesktop(tables->tabBar(), tables->tabBar()->tabRect(1).center());
+    });
+    const OnDialogs dialogs([](QDialog* dialog) { dialog->reject(); });
+    // The print under way, started as 「印刷」 starts it.
+    QPrinter printer(QPrinter::HighResolution);
+    QVERIFY(!output.confirmPrint(printer, &window));
+    QCOMPARE(tables->currentIndex(), onPrint ? 0 : 1);
+    QCOMPARE(printClicks, onPrint ? 1 : 0);
+    QCOMPARE(dialogs.seen, 0);
+    QCOMPARE(server->questions, 1);
+    QCOMPARE(boxes.shown, QStringList{kNotRunning});
+}
+
+// The real server's question, against a server that hangs (it takes the connection and says nothing) and against
+// none: the first is waited for no longer than the time, the second is said at once for what it is.
+void TestChartPrint::print_realServerThatHangsOrIsNotRunning_data()
+{
+    QTest::addColumn<bool>("listening");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("atLeastMs");
+    QTest::addColumn<int>("atMostMs");
+
+    QTest::newRow("hangs") << true << kNoAnswer << 1900 << 4000;
+    QTest::newRow("not running") << false << kNotRunning << 0 << 1000;
+}
+
+void TestChartPrint::print_realServerThatHangsOrIsNotRunning()
+{
+    QFETCH(bool, listening);
+    QFETCH(QString, message);
+    QFETCH(int, atLeastMs);
+    QFETCH(int, atMostMs);
+    // A server that hangs still has the system take its connections: a socket that listens and never answers. Bound
+    // without listening, the port refuses every connection: no server runs there.
+    const int frozen = socket(AF_INET, SOCK_STREAM, 0);
+    QVERIFY(frozen >= 0);
+    const auto closeFrozen = qScopeGuard([frozen] { close(frozen); });
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    QVERIFY(bind(frozen, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0);
+    QVERIFY(getsockname(frozen, reinterpret_cast<sockaddr*>(&address), &length) == 0);
+    if (listening)
+        QVERIFY(listen(frozen, 8) == 0);
+    const QByteArray before = qgetenv("CUPS_SERVER");
+    qputenv("CUPS_SERVER", QByteArray("127.0.0.1:") + QByteArray::number(ntohs(address.sin_port)));
+    const auto restore = qScopeGuard([&] {
+        if (before.isEmpty())
+            qunsetenv("CUPS_SERVER");
+        else
+            qputenv("CUPS_SERVER", before);
+    });
+
+    FakeMessageBoxes boxes;
+    boxes.setNextAnswer(false);
+    QtChartOutput output(&boxes);
+    PriceChartWindow window(milkChart(), boxes, output);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const OnDialogs dialogs([](QDialog* dialog) { dialog->reject(); });
+    QElapsedTimer waited;
+    waited.start();
+    clickAsDesktop(window.findChild<QPushButton*>(QStringLiteral("print")));
+    const qint64 elapsed = waited.elapsed();
+    QCOMPARE(dialogs.seen, 0);
+    QCOMPARE(boxes.shown, QStringList{message});
+    QVERIFY2(elapsed >= atLeastMs && elapsed <= atMostMs, qPrintable(QString::number(elapsed)));
 }
 
 QTEST_MAIN(TestChartPrint)

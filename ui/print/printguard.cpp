@@ -92,9 +92,7 @@ ServerAnswer askPrintServer(PrintServer& server)
 {
     // -1 while asking. The thread ends by the library's own timeouts; nothing here waits for that.
     auto answer = std::make_shared<std::atomic<int>>(-1);
-    std::thread([answer, question = server.question(kPrintServerTimeout)] {
-        answer->store(int(question()));
-    }).detach();
+    std::thread([answer, question = server.question(kPrintServerTimeout)] { answer->store(int(question())); }).detach();
 
     // The windows are drawn and the clock ticks meanwhile.
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
