@@ -110,6 +110,8 @@ private Q_SLOTS:
         QVERIFY(m_dir.isValid());
     }
 
+    void print_realServerThatHangsOrIsNotRunning_data();
+    void print_realServerThatHangsOrIsNotRunning();
     void print_serverWithoutAnswer_isSaidWithinTheTimeAndOpensNoDialog_data();
     void print_serverWithoutAnswer_isSaidWithinTheTimeAndOpensNoDialog();
     void print_serverThatHangsAtOk_isSaidWithinTheTime();
@@ -117,8 +119,6 @@ private Q_SLOTS:
     void print_serverThatAnswers_goesOnThroughTheDialog();
     void print_clickDuringTheWait_isActedOnAndStartsNoSecondPrint_data();
     void print_clickDuringTheWait_isActedOnAndStartsNoSecondPrint();
-    void print_realServerThatHangsOrIsNotRunning_data();
-    void print_realServerThatHangsOrIsNotRunning();
 
 private:
     QTemporaryDir m_dir;
@@ -173,6 +173,7 @@ void TestChartPrint::print_serverThatHangsAtOk_isSaidWithinTheTime()
     FakePrintServer* server = owned.get();
     server->replies = {{ServerAnswer::Answers}, {ServerAnswer::Answers, -1}};
     QtChartOutput output(&boxes, std::move(owned));
+    QVERIFY(output.startPrint(nullptr, QStringLiteral("価格の推移")).go);
     const std::unique_ptr<QPrinter> printer = pdfDevice(m_dir.filePath(QStringLiteral("hang.pdf")));
 
     QElapsedTimer waited;
@@ -225,6 +226,9 @@ void TestChartPrint::print_serverThatAnswers_goesOnThroughTheDialog()
     auto owned = std::make_unique<FakePrintServer>();
     FakePrintServer* server = owned.get();
     QtChartOutput output(&boxes, std::move(owned));
+    const ChartOutput::PrintStart start = output.startPrint(nullptr, QStringLiteral("価格の推移"));
+    QVERIFY(start.go);
+    QCOMPARE(start.pdfFile, QString());
     const std::unique_ptr<QPrinter> printer = pdfDevice(m_dir.filePath(QStringLiteral("answered.pdf")));
 
     const OnDialogs ok([&](QDialog* dialog) {
@@ -276,8 +280,7 @@ void TestChartPrint::print_clickDuringTheWait_isActedOnAndStartsNoSecondPrint()
     });
     const OnDialogs dialogs([](QDialog* dialog) { dialog->reject(); });
     // The print under way, started as 「印刷」 starts it.
-    QPrinter printer(QPrinter::HighResolution);
-    QVERIFY(!output.confirmPrint(printer, &window));
+    QVERIFY(!output.startPrint(&window, QStringLiteral("価格の推移")).go);
     QCOMPARE(tables->currentIndex(), onPrint ? 0 : 1);
     QCOMPARE(printClicks, onPrint ? 1 : 0);
     QCOMPARE(dialogs.seen, 0);
@@ -286,7 +289,8 @@ void TestChartPrint::print_clickDuringTheWait_isActedOnAndStartsNoSecondPrint()
 }
 
 // The real server's question, against a server that hangs (it takes the connection and says nothing) and against
-// none: the first is waited for no longer than the time, the second is said at once for what it is.
+// none: the first is waited for no longer than the time, the second is said at once for what it is. Making a printer
+// asks the server too, and waits for it without end: first in the run, before any printer is made.
 void TestChartPrint::print_realServerThatHangsOrIsNotRunning_data()
 {
     QTest::addColumn<bool>("listening");

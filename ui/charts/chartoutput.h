@@ -15,13 +15,26 @@ public:
     virtual ~ChartOutput() = default;
     // The PNG file to save to; empty when the user cancels.
     virtual QString pngPath(QWidget* parent, const QString& suggestedName) = 0;
+    // Asked before the printer is made, since making one already asks the print server: whether to print at all, and
+    // the PDF file to print into instead of a printer (empty: a printer, through confirmPrint).
+    struct PrintStart {
+        bool go = true;
+        QString pdfFile;
+    };
+    virtual PrintStart startPrint(QWidget* parent, const QString& documentName)
+    {
+        (void)parent;
+        (void)documentName;
+        return {};
+    }
     // Sets up the printer through the print dialog; false on cancel.
     virtual bool confirmPrint(QPrinter& printer, QWidget* parent) = 0;
 };
 
-// The system's file dialog and print dialog. The print server is asked before the dialog opens and again before its
-// OK hands over to the printer, as the shopping list's print does: the dialog and its OK would wait for a server that
-// hangs without end. Without an answer the messages go through boxes, when given, and a PDF file is offered instead.
+// The system's file dialog and print dialog. The print server is asked before the printer is made and again before
+// the dialog's OK hands over to it, as the shopping list's print does: the dialog and its OK would wait for a server
+// that hangs without end. Without an answer the messages go through boxes, when given, and a PDF file is offered
+// instead.
 class QtChartOutput final : public ChartOutput {
 public:
     explicit QtChartOutput(MessageBoxes* boxes = nullptr, std::unique_ptr<PrintServer> server = nullptr);
@@ -30,6 +43,7 @@ public:
     QtChartOutput& operator=(const QtChartOutput&) = delete;
 
     QString pngPath(QWidget* parent, const QString& suggestedName) override;
+    PrintStart startPrint(QWidget* parent, const QString& documentName) override;
     bool confirmPrint(QPrinter& printer, QWidget* parent) override;
 
 private:

@@ -148,6 +148,22 @@ QtChartOutput::QtChartOutput(MessageBoxes* boxes, std::unique_ptr<PrintServer> s
 
 QtChartOutput::~QtChartOutput() = default;
 
+ChartOutput::PrintStart QtChartOutput::startPrint(QWidget* parent, const QString& documentName)
+{
+    if (m_confirming)
+        return {.go = false, .pdfFile = {}};
+    m_confirming = true;
+    const QScopeGuard confirmed([this] { m_confirming = false; });
+
+    const ServerAnswer answer = askPrintServerHoldingInput(*m_server);
+    if (answer == ServerAnswer::Answers)
+        return {};
+    if (!m_boxes)
+        return {.go = false, .pdfFile = {}};
+    const QString fileName = offerPdfFile(*m_boxes, parent, answer, documentName);
+    return {.go = !fileName.isEmpty(), .pdfFile = fileName};
+}
+
 bool QtChartOutput::confirmPrint(QPrinter& printer, QWidget* parent)
 {
     if (m_confirming)
@@ -155,16 +171,11 @@ bool QtChartOutput::confirmPrint(QPrinter& printer, QWidget* parent)
     m_confirming = true;
     const QScopeGuard confirmed([this] { m_confirming = false; });
 
-    std::optional<ServerAnswer> unanswered;
-    if (const ServerAnswer answer = askPrintServerHoldingInput(*m_server); answer != ServerAnswer::Answers) {
-        unanswered = answer;
-    } else {
-        GuardedPrintDialog dialog(&printer, parent, [this] { return askPrintServer(*m_server); });
-        dialog.offerOnlyFirstAndLastPage();
-        if (dialog.exec() == QDialog::Accepted)
-            return true;
-        unanswered = dialog.unanswered();
-    }
+    GuardedPrintDialog dialog(&printer, parent, [this] { return askPrintServer(*m_server); });
+    dialog.offerOnlyFirstAndLastPage();
+    if (dialog.exec() == QDialog::Accepted)
+        return true;
+    const std::optional<ServerAnswer> unanswered = dialog.unanswered();
     if (!unanswered || !m_boxes)
         return false;
     const QString fileName = offerPdfFile(*m_boxes, parent, *unanswered, printer.docName());
@@ -317,11 +328,20 @@ void ChartWindow::savePng()
 
 void ChartWindow::printChart()
 {
+    // Making the printer asks the print server for the default printer and waits for it without end: the server is
+    // asked first.
+    const ChartOutput::PrintStart start = m_output.startPrint(this, m_pictureName);
+    if (!start.go)
+        return;
     QPrinter printer(QPrinter::HighResolution);
+    if (!start.pdfFile.isEmpty()) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(start.pdfFile);
+    }
     printer.setPageOrientation(QPageLayout::Landscape);
-    // The job's name in the printer queue, and the PDF file's offered instead of a printer that does not answer.
+    // The job's name in the printer queue.
     printer.setDocName(m_pictureName);
-    if (!m_output.confirmPrint(printer, this))
+    if (start.pdfFile.isEmpty() && !m_output.confirmPrint(printer, this))
         return;
     QPainter painter;
     if (!painter.begin(&printer)) {
