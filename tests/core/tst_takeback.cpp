@@ -26,16 +26,6 @@ const QDateTime kFirstWrite(QDate(2026, 12, 22), QTime(9, 5, 7));
 const QDateTime kSecondWrite(QDate(2026, 12, 22), QTime(9, 6, 0));
 const QDate kToday(2026, 12, 22);
 
-QString historyPath(const QString& dir)
-{
-    return QDir(dir).filePath(QString::fromUtf16(kPurchaseHistoryFileName));
-}
-
-QString journalPath(const QString& dir)
-{
-    return QDir(dir).filePath(QString::fromUtf16(kWriteJournalName));
-}
-
 ProductRecord product(const QString& name, qint16 average, qint16 stock)
 {
     ProductRecord record;

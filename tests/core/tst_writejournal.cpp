@@ -21,16 +21,6 @@ using namespace core;
 
 namespace {
 
-QString historyPath(const QString& dir)
-{
-    return QDir(dir).filePath(QString::fromUtf16(kPurchaseHistoryFileName));
-}
-
-QString journalPath(const QString& dir)
-{
-    return QDir(dir).filePath(QString::fromUtf16(kWriteJournalName));
-}
-
 ProductRecord product(const QString& name, qint16 average, qint16 stock)
 {
     ProductRecord record;

@@ -4,6 +4,8 @@
 
 #include "core/files/catalogue.h"
 #include "core/files/productrecord.h"
+#include "core/files/writejournal.h"
+#include "core/history/purchasehistory.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -69,6 +71,16 @@ inline QByteArray catalogueBytes(const QList<core::ProductRecord>& records)
 inline QString cataloguePath(const QString& dir)
 {
     return QDir(dir).filePath(QString::fromUtf16(core::kCatalogueFileName));
+}
+
+inline QString historyPath(const QString& dir)
+{
+    return QDir(dir).filePath(QString::fromUtf16(core::kPurchaseHistoryFileName));
+}
+
+inline QString journalPath(const QString& dir)
+{
+    return QDir(dir).filePath(QString::fromUtf16(core::kWriteJournalName));
 }
 
 inline void writeCatalogue(const QString& dir, const QList<core::ProductRecord>& records)

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What the printer's tests share: the PDF read back, a PDF device, a list of lines, a print server that answers as
-// told.
+// told, and a real print server's port that hangs or refuses.
 #pragma once
 
 #include "ui/print/qtprinter.h"
@@ -13,9 +13,13 @@
 #include <QThread>
 #include <QXmlStreamReader>
 #include <algorithm>
+#include <arpa/inet.h>
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 // One printed line as pdftotext finds it on the page, in points from the paper's top left.
 struct PrintedRow {
@@ -135,3 +139,46 @@ inline QStringList numberedLines(int count)
         lines << QStringLiteral("第%1行 品物%1 平均価格%2").arg(n).arg(n * 10);
     return lines;
 }
+
+// The real CUPS client pointed at a port of this machine for as long as the object lives: one that takes connections
+// and never answers (a server that hangs), or, bound without listening, one that refuses them (no server runs there).
+class UnansweringPrintServer {
+public:
+    explicit UnansweringPrintServer(bool listening) : m_before(qgetenv("CUPS_SERVER"))
+    {
+        m_socket = socket(AF_INET, SOCK_STREAM, 0);
+        if (m_socket < 0)
+            return;
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (bind(m_socket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+            getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &length) != 0 ||
+            (listening && listen(m_socket, 8) != 0))
+            return;
+        qputenv("CUPS_SERVER", QByteArray("127.0.0.1:") + QByteArray::number(ntohs(address.sin_port)));
+        m_ready = true;
+    }
+    ~UnansweringPrintServer()
+    {
+        if (m_ready) {
+            if (m_before.isEmpty())
+                qunsetenv("CUPS_SERVER");
+            else
+                qputenv("CUPS_SERVER", m_before);
+        }
+        if (m_socket >= 0)
+            close(m_socket);
+    }
+    UnansweringPrintServer(const UnansweringPrintServer&) = delete;
+    UnansweringPrintServer& operator=(const UnansweringPrintServer&) = delete;
+
+    // Whether the port is there and the client points at it.
+    bool ready() const { return m_ready; }
+
+private:
+    QByteArray m_before;
+    int m_socket = -1;
+    bool m_ready = false;
+};

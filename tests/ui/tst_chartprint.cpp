@@ -17,19 +17,14 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
-#include <arpa/inet.h>
 #include <functional>
 #include <memory>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 using namespace core;
 
@@ -308,27 +303,8 @@ void TestChartPrint::print_realServerThatHangsOrIsNotRunning()
     QFETCH(QString, message);
     QFETCH(int, atLeastMs);
     QFETCH(int, atMostMs);
-    // A server that hangs still has the system take its connections: a socket that listens and never answers. Bound
-    // without listening, the port refuses every connection: no server runs there.
-    const int frozen = socket(AF_INET, SOCK_STREAM, 0);
-    QVERIFY(frozen >= 0);
-    const auto closeFrozen = qScopeGuard([frozen] { close(frozen); });
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    QVERIFY(bind(frozen, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0);
-    QVERIFY(getsockname(frozen, reinterpret_cast<sockaddr*>(&address), &length) == 0);
-    if (listening)
-        QVERIFY(listen(frozen, 8) == 0);
-    const QByteArray before = qgetenv("CUPS_SERVER");
-    qputenv("CUPS_SERVER", QByteArray("127.0.0.1:") + QByteArray::number(ntohs(address.sin_port)));
-    const auto restore = qScopeGuard([&] {
-        if (before.isEmpty())
-            qunsetenv("CUPS_SERVER");
-        else
-            qputenv("CUPS_SERVER", before);
-    });
+    const UnansweringPrintServer server(listening);
+    QVERIFY(server.ready());
 
     FakeMessageBoxes boxes;
     boxes.setNextAnswer(false);
